@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need on Debian 12, then fetches the fonts.
+# Safe to run again: it installs only what is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+    build-essential cmake pkg-config
+    juce-modules-source libjack-jackd2-dev
+    libflac-dev libvorbis-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    nodejs npm
+    jackd2 jack-tools jalv lilv-utils
+    xvfb openbox xdotool imagemagick x11-utils
+    fluidsynth fluid-soundfont-gm sox
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo_cmd=""
+    [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+    $sudo_cmd apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+if [ -f scripts/fetch-resources.sh ]; then
+    bash scripts/fetch-resources.sh
+fi

@@ -1,0 +1,16 @@
+#include "kit/SettingsFolder.h"
+
+namespace vyr
+{
+juce::File documentsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+}
+
+juce::File settingsFolder()
+{
+    auto folder = documentsFolder().getChildFile ("DI-DEDIVI").getChildFile ("VYR");
+    folder.createDirectory();
+    return folder;
+}
+} // namespace vyr
