@@ -9,11 +9,13 @@ packages=(
     juce-modules-source libjack-jackd2-dev
     libflac-dev libvorbis-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    nodejs npm
     jackd2 jack-tools jalv lilv-utils
     xvfb openbox xdotool imagemagick x11-utils
     fluidsynth fluid-soundfont-gm sox
 )
+
+# npm fetches the fonts; a machine that already has Node.js keeps its own.
+command -v npm > /dev/null 2>&1 || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
