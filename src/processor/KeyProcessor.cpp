@@ -11,24 +11,80 @@ KeyProcessor::KeyProcessor()
 {
     sourceValue = parameters.getRawParameterValue (parameterIds::source);
     listenValue = parameters.getRawParameterValue (parameterIds::listen);
+
+    // Prepared at once, so an empty result is published before the host prepares us.
+    engine.prepare (48000.0);
     monoBuffer.assign (8192, 0.0f);
 }
 
-void KeyProcessor::prepareToPlay (double, int samplesPerBlock)
+void KeyProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    if ((size_t) samplesPerBlock > monoBuffer.size())
-        monoBuffer.resize ((size_t) samplesPerBlock, 0.0f);
+    const auto shown = engine.readSnapshot();
+    engine.prepare (sampleRate);
 
+    // A re-preparation must not blank the display: the key on show stays until the
+    // new analysis has evidence of its own.
+    if (shown.key >= 0)
+        engine.restoreResult (shown.key, shown.score, shown.bpm);
+
+    monoBuffer.resize ((size_t) std::max (8192, samplesPerBlock), 0.0f);
     setLatencySamples (0);
 }
+
+namespace
+{
+int sourceModeFromRaw (float raw) noexcept
+{
+    if (! (raw > 0.0f))
+        return 0;
+
+    return std::min (2, (int) std::lround (raw));
+}
+} // namespace
 
 void KeyProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
 
     const int numInputs = getTotalNumInputChannels();
+    const int numChannels = std::min (buffer.getNumChannels(), numInputs);
+
     for (int channel = numInputs; channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
+
+    if (buffer.getNumSamples() < 1 || numChannels < 1)
+        return;
+
+    if (resetRequested.exchange (false))
+        engine.reset();
+
+    if (! (listenValue->load() > 0.5f))
+        return;
+
+    engine.setSourceMode (sourceModeFromRaw (sourceValue->load()));
+    analyseBlock (buffer, numChannels);
+}
+
+void KeyProcessor::analyseBlock (const juce::AudioBuffer<float>& buffer, int numChannels)
+{
+    const float gain = 1.0f / (float) numChannels;
+    const int chunkSize = (int) monoBuffer.size();
+    const int numSamples = buffer.getNumSamples();
+
+    for (int start = 0; start < numSamples; start += chunkSize)
+    {
+        const int length = std::min (chunkSize, numSamples - start);
+
+        float* mono = monoBuffer.data();
+        juce::FloatVectorOperations::copy (mono, buffer.getReadPointer (0, start), length);
+
+        for (int channel = 1; channel < numChannels; ++channel)
+            juce::FloatVectorOperations::add (mono, buffer.getReadPointer (channel, start), length);
+
+        juce::FloatVectorOperations::multiply (mono, gain, length);
+
+        engine.process (mono, length);
+    }
 }
 
 bool KeyProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

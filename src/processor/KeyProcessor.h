@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/KeyEngine.h"
 #include "processor/PresetStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -42,11 +43,14 @@ public:
 
     juce::AudioProcessorValueTreeState parameters;
     PresetStore presets;
+    KeyEngine engine;
     std::vector<float> monoBuffer;
     std::atomic<float>* sourceValue = nullptr;
     std::atomic<float>* listenValue = nullptr;
     std::atomic<bool> resetRequested { false };
 
 private:
+    void analyseBlock (const juce::AudioBuffer<float>& buffer, int numChannels);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyProcessor)
 };
