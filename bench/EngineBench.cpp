@@ -1,0 +1,89 @@
+#include "SynthMusic.h"
+#include "engine/KeyEngine.h"
+#include "processor/KeyProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace
+{
+constexpr double musicSeconds = 60.0;
+constexpr int hostBlock = 512;
+
+// Sixty seconds of the cadence in G major with a click on every beat, rendered once per rate.
+const std::vector<float>& music (double sampleRate)
+{
+    static std::map<double, std::vector<float>> cache;
+    auto& samples = cache[sampleRate];
+
+    if (samples.empty())
+    {
+        synthmusic::MusicSettings settings;
+        settings.sampleRate = sampleRate;
+        settings.seconds = musicSeconds;
+        samples = synthmusic::renderCadence (7, settings);
+    }
+
+    return samples;
+}
+
+// Seconds of audio analysed per second of CPU, on one core, from a freshly prepared engine.
+void engineThroughput (benchmark::State& state)
+{
+    const double sampleRate = (double) state.range (0);
+    const auto& samples = music (sampleRate);
+    const int total = (int) samples.size();
+    KeyEngine engine;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        engine.prepare (sampleRate);
+        state.ResumeTiming();
+
+        for (int start = 0; start < total; start += hostBlock)
+            engine.process (samples.data() + start, juce::jmin (hostBlock, total - start));
+
+        benchmark::ClobberMemory();
+    }
+
+    state.counters["audioSecondsPerCpuSecond"] = benchmark::Counter (musicSeconds * (double) state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// One 512-frame stereo block through the processor as a host calls it live at 48 kHz, as
+// a percentage of the block's own duration (10.7 ms).
+void processBlockShare (benchmark::State& state)
+{
+    constexpr double sampleRate = 48000.0;
+    const auto& samples = music (sampleRate);
+    const int blocks = (int) samples.size() / hostBlock;
+
+    juce::AudioBuffer<float> stereo (2, blocks * hostBlock);
+    for (int i = 0; i < stereo.getNumSamples(); ++i)
+    {
+        stereo.setSample (0, i, samples[(size_t) i]);
+        stereo.setSample (1, i, 0.8f * samples[(size_t) i]);
+    }
+
+    KeyProcessor processor;
+    processor.setRateAndBufferSizeDetails (sampleRate, hostBlock);
+    processor.prepareToPlay (sampleRate, hostBlock);
+    juce::MidiBuffer midi;
+    int block = 0;
+
+    for (auto _ : state)
+    {
+        juce::AudioBuffer<float> view (stereo.getArrayOfWritePointers(), 2, block * hostBlock, hostBlock);
+        processor.processBlock (view, midi);
+        block = (block + 1) % blocks;
+    }
+
+    const double blockSeconds = hostBlock / sampleRate;
+    state.counters["percentOfBlock"] = benchmark::Counter ((double) state.iterations() * blockSeconds / 100.0,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+} // namespace
+
+BENCHMARK (engineThroughput)->Arg (44100)->Arg (48000)->Unit (benchmark::kMillisecond);
+BENCHMARK (processBlockShare)->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,166 @@
+#include "AnalyserRun.h"
+#include "AudioFixtures.h"
+#include "SynthMusic.h"
+#include "engine/KeyVocabulary.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace
+{
+const std::set<juce::String> snapshotFields { "key", "score", "certainty", "confirmed", "altKeys", "altScores", "chroma", "bpm", "activeSeconds", "inputLevel", "lowEnergyRatio", "keyHint", "chordShare", "vocalLike", "orbitCount", "orbit" };
+
+std::set<juce::String> withFields (std::set<juce::String> fields, std::initializer_list<const char*> extra)
+{
+    for (auto* name : extra)
+        fields.insert (name);
+    return fields;
+}
+
+std::set<juce::String> memberNames (const juce::var& object)
+{
+    std::set<juce::String> names;
+    if (auto* dynamic = object.getDynamicObject())
+        for (const auto& property : dynamic->getProperties())
+            names.insert (property.name.toString());
+    return names;
+}
+
+juce::var parseJson (const juce::String& line)
+{
+    juce::var parsed;
+    const auto result = juce::JSON::parse (line, parsed);
+    EXPECT_TRUE (result.wasOk()) << result.getErrorMessage() << " in " << line;
+    return parsed;
+}
+
+int arraySize (const juce::var& object, const char* name)
+{
+    const auto* array = object[name].getArray();
+    return array != nullptr ? array->size() : -1;
+}
+
+// A longer stereo WAV and a shorter mono FLAC at a rate analysed without decimation, so the
+// first file finishes last when both run in parallel.
+struct TraceFixture
+{
+    struct Entry
+    {
+        juce::File file;
+        double sampleRate;
+        int frames;
+        int decimation;
+    };
+
+    TraceFixture()
+    {
+        addFile ("cadence.wav", 44100.0, 2, 6.0, 4, 4);
+        addFile ("cadence.flac", 16000.0, 1, 3.0, 19, 1);
+    }
+
+    void addFile (const char* name, double rate, int channels, double seconds, int key, int decimation)
+    {
+        synthmusic::MusicSettings settings;
+        settings.sampleRate = rate;
+        settings.seconds = seconds;
+        const auto file = folder.file (name);
+        const auto samples = synthmusic::renderCadence (key, settings);
+        EXPECT_TRUE (writeAudioFile (file, samples, rate, channels));
+        entries.push_back ({ file, rate, (int) samples.size(), decimation });
+    }
+
+    juce::StringArray paths() const
+    {
+        juce::StringArray result;
+        for (const auto& entry : entries)
+            result.add (entry.file.getFullPathName());
+        return result;
+    }
+
+    FixtureFolder folder;
+    std::vector<Entry> entries;
+};
+} // namespace
+
+TEST (AnalyzeTrace, EveryPublicationStepIsOneJsonLineAndRunsRepeatIdentically)
+{
+    TraceFixture fixture;
+    juce::StringArray arguments { "--trace", "--jobs", "2" };
+    arguments.addArray (fixture.paths());
+
+    const auto first = runAnalyser (arguments);
+    const auto second = runAnalyser (arguments);
+
+    ASSERT_EQ (first.status, 0) << first.err;
+    EXPECT_EQ (first.err, "");
+    EXPECT_EQ (first.out, second.out);
+
+    const auto lines = first.outLines();
+    const auto expectedFields = withFields (snapshotFields, { "file", "step", "inputSamples" });
+    int line = 0;
+
+    for (const auto& entry : fixture.entries)
+    {
+        const int steps = entry.frames / entry.decimation / 1024;
+        const double analysisRate = entry.sampleRate / entry.decimation;
+        ASSERT_GE (lines.size(), line + steps);
+
+        for (int step = 0; step < steps; ++step, ++line)
+        {
+            const auto object = parseJson (lines[line]);
+            ASSERT_EQ (memberNames (object), expectedFields) << lines[line];
+            EXPECT_EQ (object["file"].toString(), entry.file.getFullPathName());
+            EXPECT_EQ ((int) object["step"], step);
+            EXPECT_EQ ((juce::int64) object["inputSamples"], (juce::int64) (step + 1) * 1024 * entry.decimation);
+
+            // Continuous music: every step has signal. The tolerance is tighter than six
+            // significant digits could meet.
+            const double expectedActive = (step + 1) * 1024.0 / analysisRate;
+            EXPECT_NEAR ((double) object["activeSeconds"], expectedActive, 2.0e-7 * expectedActive) << "step " << step;
+        }
+    }
+
+    EXPECT_EQ (line, lines.size());
+}
+
+TEST (AnalyzeJson, CarriesEveryFieldAndTheLastPublishedSnapshot)
+{
+    TraceFixture fixture;
+    const auto& entry = fixture.entries.front();
+    const auto path = entry.file.getFullPathName();
+
+    const auto json = runAnalyser ({ "--json", path });
+    const auto trace = runAnalyser ({ "--trace", path });
+    ASSERT_EQ (json.status, 0) << json.err;
+    ASSERT_EQ (trace.status, 0) << trace.err;
+
+    const auto lines = json.outLines();
+    ASSERT_EQ (lines.size(), 1);
+    const auto result = parseJson (lines[0]);
+    EXPECT_EQ (memberNames (result), withFields (snapshotFields, { "file", "durationSeconds", "keyName", "camelot" }));
+
+    EXPECT_EQ (result["file"].toString(), path);
+    EXPECT_DOUBLE_EQ ((double) result["durationSeconds"], entry.frames / entry.sampleRate);
+    EXPECT_EQ (result["keyName"].toString(), keyName ((int) result["key"]));
+    EXPECT_EQ (result["camelot"].toString(), camelotCode ((int) result["key"]));
+    EXPECT_EQ (arraySize (result, "altKeys"), 3);
+    EXPECT_EQ (arraySize (result, "altScores"), 3);
+    EXPECT_EQ (arraySize (result, "chroma"), 12);
+    EXPECT_EQ (arraySize (result, "chordShare"), 24);
+    EXPECT_EQ (arraySize (result, "orbit"), (int) result["orbitCount"]);
+
+    if (const auto* orbit = result["orbit"].getArray())
+    {
+        for (const auto& pair : *orbit)
+            EXPECT_EQ (pair.size(), 2);
+    }
+
+    // The file's result is the last publication: the final trace step without its counters.
+    const auto traceLines = trace.outLines();
+    ASSERT_FALSE (traceLines.isEmpty());
+    auto lastStep = parseJson (traceLines[traceLines.size() - 1]);
+    for (const auto& name : snapshotFields)
+        EXPECT_EQ (juce::JSON::toString (result[name.toRawUTF8()], true), juce::JSON::toString (lastStep[name.toRawUTF8()], true)) << name;
+}

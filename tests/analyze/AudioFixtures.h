@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+#include <vector>
+
+// A folder of fixture files for one test, removed afterwards.
+class FixtureFolder
+{
+public:
+    FixtureFolder() : folder (juce::File::createTempFile ("vyr-analyze-fixtures")) { folder.createDirectory(); }
+    ~FixtureFolder() { folder.deleteRecursively(); }
+
+    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+
+private:
+    juce::File folder;
+};
+
+// Writes mono samples as an audio file of the format its extension names; with two
+// channels the right one is the left at 80 %, so the downmix is not a plain copy.
+inline bool writeAudioFile (const juce::File& file, const std::vector<float>& mono, double sampleRate, int channels, int bits = 16)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    auto* format = formats.findFormatForFileExtension (file.getFileExtension());
+
+    if (format == nullptr)
+        return false;
+
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+
+    if (stream == nullptr)
+        return false;
+
+    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), sampleRate, (unsigned int) channels, bits, {}, 0));
+
+    if (writer == nullptr)
+        return false;
+
+    stream.release(); // the writer owns it now
+
+    juce::AudioBuffer<float> buffer (channels, (int) mono.size());
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < (int) mono.size(); ++i)
+            buffer.setSample (c, i, mono[(size_t) i] * (c == 0 ? 1.0f : 0.8f));
+
+    return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+}

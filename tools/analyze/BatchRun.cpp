@@ -1,0 +1,124 @@
+#include "BatchRun.h"
+
+#include "FileAnalysis.h"
+#include "JobRunner.h"
+#include "ProgressLine.h"
+#include "ResultFormat.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace
+{
+// What one file prints, made on its worker thread so the printing thread only writes.
+struct FileReport
+{
+    bool succeeded = false;
+    std::string output;
+    std::string error;
+};
+
+FileReport makeReport (const FileAnalysis& analysis, OutputStyle style)
+{
+    FileReport report;
+    report.succeeded = analysis.succeeded;
+
+    if (! analysis.succeeded)
+        report.error = formatErrorLine (analysis);
+    else if (style == OutputStyle::json)
+        report.output = formatJsonResult (analysis);
+    else if (style == OutputStyle::trace)
+        report.output = formatTraceLines (analysis);
+    else
+        report.output = formatSummaryLine (analysis);
+
+    return report;
+}
+
+class Batch
+{
+public:
+    explicit Batch (const AnalyzeOptions& optionsToUse)
+        : options (optionsToUse),
+          count (options.files.size()),
+          reports ((size_t) count),
+          progress (new std::atomic<float>[(size_t) count])
+    {
+        for (int i = 0; i < count; ++i)
+            progress[(size_t) i] = 0.0f;
+    }
+
+    int run()
+    {
+        const int jobs = options.jobs > 0 ? options.jobs : juce::SystemStats::getNumCpus();
+
+        runJobsInOrder (
+            count, jobs, [this] (int index) { analyse (index); }, [this] (int index) { deliver (index); }, [this] { showProgress(); });
+
+        progressLine.clear();
+        std::fflush (stdout);
+        return failures == 0 ? 0 : 1;
+    }
+
+private:
+    void analyse (int index)
+    {
+        AnalysisSettings settings;
+        settings.source = options.source;
+        settings.keepTrace = options.output == OutputStyle::trace;
+
+        const auto analysis = analyseFile (options.files[index], settings, &progress[(size_t) index]);
+        reports[(size_t) index] = makeReport (analysis, options.output);
+    }
+
+    void deliver (int index)
+    {
+        auto& report = reports[(size_t) index];
+        progressLine.clear();
+
+        if (report.succeeded)
+        {
+            std::fwrite (report.output.data(), 1, report.output.size(), stdout);
+        }
+        else
+        {
+            std::fflush (stdout);
+            std::fputs (report.error.c_str(), stderr);
+            ++failures;
+        }
+
+        report = {};
+        delivered = index + 1;
+        showProgress();
+    }
+
+    void showProgress()
+    {
+        if (! progressLine.isEnabled() || delivered >= count)
+            return;
+
+        double total = 0.0;
+
+        for (int i = 0; i < count; ++i)
+            total += (double) progress[(size_t) i].load();
+
+        const int percent = juce::roundToInt (100.0 * total / count);
+        progressLine.show ("vyr-key-analyze: " + std::to_string (delivered) + "/" + std::to_string (count)
+                           + " files, " + std::to_string (percent) + "%");
+    }
+
+    const AnalyzeOptions& options;
+    const int count;
+    std::vector<FileReport> reports;
+    std::unique_ptr<std::atomic<float>[]> progress;
+    ProgressLine progressLine;
+    int delivered = 0;
+    int failures = 0;
+};
+} // namespace
+
+int runBatch (const AnalyzeOptions& options)
+{
+    return Batch (options).run();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/KeySnapshot.h"
+#include "engine/SourceMode.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+// One publication step as the engine built it, and how much input it had consumed by then.
+struct TraceStep
+{
+    KeySnapshot snapshot;
+    std::int64_t inputSamples = 0;
+};
+
+// The outcome of analysing one file: either its result or the reason it failed.
+struct FileAnalysis
+{
+    juce::String file; // as given on the command line
+    bool succeeded = false;
+    juce::String error;
+    double durationSeconds = 0.0;
+    KeySnapshot result;
+    std::vector<TraceStep> trace; // filled only when asked for
+};
+
+struct AnalysisSettings
+{
+    SourceMode source = SourceMode::Auto;
+    bool keepTrace = false;
+};
+
+// Runs the file through a freshly made KeyProcessor exactly as a host would feed it: prepared
+// at the file's rate, listening, in blocks of 512 frames. progress, when given, goes from 0 to 1.
+FileAnalysis analyseFile (const juce::String& path, const AnalysisSettings& settings, std::atomic<float>* progress = nullptr);
