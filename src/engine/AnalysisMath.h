@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 // Small numeric helpers shared by the analysis stages.
 namespace analysis

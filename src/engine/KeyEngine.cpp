@@ -8,6 +8,13 @@ KeyEngine::~KeyEngine() = default;
 void KeyEngine::prepare (double sampleRate)
 {
     conditioner.prepare (sampleRate);
+    const double analysisRate = conditioner.getAnalysisRate();
+
+    spectral.prepare();
+    lowEnergy.prepare (analysisRate);
+    tempo.prepare (analysisRate);
+    pitch.prepare();
+
     inputSampleCount = 0;
     reset();
 }
@@ -15,10 +22,15 @@ void KeyEngine::prepare (double sampleRate)
 void KeyEngine::reset() noexcept
 {
     conditioner.reset();
+    spectral.reset();
+    chords.reset();
+    tempo.reset();
+    lowEnergy.reset();
+    pitch.reset();
+    decision.reset();
+    orbit.reset();
     hopCounter = 0;
     activeSeconds = 0.0;
-    restoredKey = -1;
-    restoredScore = restoredBpm = 0.0f;
 
     work = emptySnapshot();
     tryPublish();
@@ -44,8 +56,13 @@ void KeyEngine::process (const float* samples, int count) noexcept
     }
 }
 
-void KeyEngine::processDecimated (float) noexcept
+void KeyEngine::processDecimated (float s) noexcept
 {
+    tempo.addToBands (s);
+    lowEnergy.add (s);
+    tempo.tick();
+    pitch.push (s, conditioner.getAnalysisRate(), spectral.getTuningCents());
+
     if (++hopCounter == hopSize)
     {
         hopCounter = 0;
@@ -56,42 +73,77 @@ void KeyEngine::processDecimated (float) noexcept
 void KeyEngine::analysisStep() noexcept
 {
     const double hop = hopSize / conditioner.getAnalysisRate();
+    const auto frame = spectral.analyse (conditioner.ring(), conditioner.getRingWrite(), conditioner.getAnalysisRate());
 
-    const auto& ring = conditioner.ring();
-    const int start = conditioner.getRingWrite();
-    double sumSquares = 0.0;
-
-    for (int i = 0; i < SignalConditioner::ringSize; ++i)
+    if (frame.hasSignal)
     {
-        const double v = ring[(size_t) ((start + i) % SignalConditioner::ringSize)];
-        sumSquares += v * v;
+        activeSeconds += hop;
+        chords.detect (frame.chroma, frame.bass, frame.weight, hop, activeSeconds);
+        spectral.accumulate (frame, hop);
     }
 
-    const bool hasSignal = std::sqrt (sumSquares / SignalConditioner::ringSize) > 0.0025;
-
-    if (hasSignal)
-        activeSeconds += hop;
-
-    publicationStep (hop, hasSignal);
+    publicationStep (hop, frame.hasSignal);
 }
 
-void KeyEngine::publicationStep (double, bool) noexcept
+bool KeyEngine::vocalLike() const noexcept
 {
-    work.activeSeconds = (float) activeSeconds;
-    work.inputLevel = analysis::clampTo (2.0f * conditioner.getPeakLevel(), 0.0f, 1.0f);
-    work.bpm = restoredBpm;
+    return soundsLikeSoloVoice (pitch.getVoicedFrames(), pitch.getPitchedFrames(),
+                                lowEnergy.getSubEnergy(), lowEnergy.getTotalEnergy());
+}
 
-    if (restoredKey >= 0)
-    {
-        work.key = restoredKey;
-        work.score = work.certainty = restoredScore;
-        work.confirmed = true;
-    }
+KeyContext KeyEngine::keyContext() const noexcept
+{
+    return { spectral.getBassLong(), chords.getKeyHint() };
+}
 
+void KeyEngine::publicationStep (double hop, bool hadSignal) noexcept
+{
+    double profile[12];
+    const bool voice = vocalLike();
+    mixChroma (sourceMode, voice, spectral.getChromaLong(), spectral.getBassLong(), pitch.getVoiceChroma(), profile);
+
+    writeMeters();
+    work.vocalLike = voice;
+
+    const auto context = keyContext();
+    decision.decide (scorer, { profile, chords.getLong(), context, activeSeconds, hop }, work);
+
+    if (hadSignal && activeSeconds > 0.0)
+        updateOrbit (hop);
+
+    orbit.copyTo (work);
     tryPublish();
 
     if (publicationObserver)
         publicationObserver (work);
+}
+
+void KeyEngine::writeMeters() noexcept
+{
+    work.activeSeconds = (float) activeSeconds;
+    work.inputLevel = analysis::clampTo (2.0f * conditioner.getPeakLevel(), 0.0f, 1.0f);
+    work.lowEnergyRatio = (float) lowEnergy.lowEnergyRatio();
+    work.keyHint = chords.getKeyHint();
+
+    const auto& chordLong = chords.getLong();
+    double total = 0.0;
+    for (double c : chordLong)
+        total += c;
+
+    for (int i = 0; i < 24; ++i)
+        work.chordShare[i] = total > 0.0 ? (float) (chordLong[i] / total) : 0.0f;
+
+    work.bpm = tempo.getBpm() > 0.0 ? (float) tempo.getBpm() : decision.getRestoredBpm();
+}
+
+void KeyEngine::updateOrbit (double hop) noexcept
+{
+    double shortTerm[12];
+    std::copy (std::begin (spectral.getMixShort()), std::end (spectral.getMixShort()), shortTerm);
+    analysis::normaliseToSum (shortTerm);
+
+    const auto ranked = scorer.rankKeys (shortTerm, chords.getShort(), keyContext());
+    orbit.update (ranked, work.key, work.confirmed, activeSeconds, hop);
 }
 
 void KeyEngine::tryPublish() noexcept
@@ -122,9 +174,7 @@ void KeyEngine::restoreResult (int key, float score, float bpm) noexcept
     work.certainty = key < 0 ? 0.0f : score;
     work.bpm = bpm;
     work.confirmed = key >= 0;
-    restoredScore = score;
-    restoredBpm = bpm;
-    restoredKey = key;
+    decision.restore (key, score, bpm);
     tryPublish();
 }
 

@@ -1,7 +1,15 @@
 #pragma once
 
+#include "engine/ChordEvidence.h"
+#include "engine/KeyDecision.h"
+#include "engine/KeyScorer.h"
 #include "engine/KeySnapshot.h"
+#include "engine/PitchTracker.h"
 #include "engine/SignalConditioner.h"
+#include "engine/SongOrbit.h"
+#include "engine/SpectralAnalyser.h"
+#include "engine/TempoTracker.h"
+#include "engine/VoiceTest.h"
 
 #include <juce_core/juce_core.h>
 
@@ -50,6 +58,8 @@ public:
     double getSampleRate() const noexcept { return conditioner.getSampleRate(); }
     int getDecimation() const noexcept { return conditioner.getDecimation(); }
     double getAnalysisRate() const noexcept { return conditioner.getAnalysisRate(); }
+    int getEnvelopeDecimation() const noexcept { return tempo.getEnvelopeDecimation(); }
+    double getEnvelopeRate() const noexcept { return tempo.getEnvelopeRate(); }
 
     static KeySnapshot emptySnapshot() noexcept { return {}; }
 
@@ -59,15 +69,25 @@ private:
     void processDecimated (float s) noexcept;
     void analysisStep() noexcept;
     void publicationStep (double hop, bool hadSignal) noexcept;
+    void writeMeters() noexcept;
+    void updateOrbit (double hop) noexcept;
+    bool vocalLike() const noexcept;
+    KeyContext keyContext() const noexcept;
     void tryPublish() noexcept;
 
     SignalConditioner conditioner;
+    SpectralAnalyser spectral;
+    PitchTracker pitch;
+    ChordEvidence chords;
+    LowEnergyMeter lowEnergy;
+    KeyScorer scorer;
+    KeyDecision decision;
+    TempoTracker tempo;
+    SongOrbit orbit;
+
     int hopCounter = 0;
     int sourceMode = 0;
     double activeSeconds = 0.0;
-
-    int restoredKey = -1;
-    float restoredScore = 0.0f, restoredBpm = 0.0f;
 
     KeySnapshot work, published;
     juce::SpinLock publishLock;

@@ -1,0 +1,99 @@
+#include "engine/KeyDecision.h"
+
+#include "engine/AnalysisMath.h"
+
+void mixChroma (int sourceMode, bool vocalLike, const double (&chromaLong)[12], const double (&bassLong)[12],
+                const double (&voiceChroma)[12], double (&mixed)[12]) noexcept
+{
+    double longChroma[12], bass[12], voice[12];
+    std::copy (std::begin (chromaLong), std::end (chromaLong), longChroma);
+    std::copy (std::begin (bassLong), std::end (bassLong), bass);
+    std::copy (std::begin (voiceChroma), std::end (voiceChroma), voice);
+    analysis::normaliseToSum (longChroma);
+    analysis::normaliseToSum (bass);
+    analysis::normaliseToSum (voice);
+
+    for (int i = 0; i < 12; ++i)
+    {
+        const double instrumental = longChroma[i] + 0.6 * bass[i];
+
+        if (sourceMode == 2)
+            mixed[i] = voice[i];
+        else if (sourceMode == 0 && vocalLike)
+            mixed[i] = 0.5 * instrumental + 0.5 * voice[i];
+        else
+            mixed[i] = instrumental;
+    }
+}
+
+void KeyDecision::reset() noexcept
+{
+    bestKey = -1;
+    stableSeconds = 0.0;
+    restoredKey = -1;
+    restoredScore = restoredBpm = 0.0f;
+}
+
+void KeyDecision::restore (int key, float score, float bpm) noexcept
+{
+    restoredKey = key;
+    restoredScore = score;
+    restoredBpm = bpm;
+}
+
+void KeyDecision::decide (const KeyScorer& scorer, const DecisionInputs& inputs, KeySnapshot& work) noexcept
+{
+    double sum = 0.0, largest = 0.0;
+    for (double p : inputs.profile)
+    {
+        sum += p;
+        largest = std::max (largest, p);
+    }
+
+    if (! (sum > 1e-9))
+    {
+        // Nothing accumulated since the reset: keep showing what was there.
+        if (restoredKey >= 0)
+        {
+            work.key = restoredKey;
+            work.score = work.certainty = restoredScore;
+            work.confirmed = true;
+        }
+        return;
+    }
+
+    for (int i = 0; i < 12; ++i)
+        work.chroma[i] = (float) (inputs.profile[i] / largest);
+
+    const auto ranked = scorer.rankKeys (inputs.profile, inputs.chordLong, inputs.context);
+
+    if (ranked.keys[0] == bestKey)
+    {
+        stableSeconds += inputs.hop;
+    }
+    else
+    {
+        bestKey = ranked.keys[0];
+        stableSeconds = 0.0;
+    }
+
+    showRanking (ranked, inputs.activeSeconds, work);
+}
+
+void KeyDecision::showRanking (const RankedKeys& ranked, double activeSeconds, KeySnapshot& work) const noexcept
+{
+    const double strength = analysis::clampTo (ranked.scores[0], 0.0, 1.0);
+    const double activeRamp = analysis::clampTo (activeSeconds * 0.125, 0.0, 1.0);
+    const double stableRamp = analysis::clampTo (stableSeconds / 3.0 + 0.35, 0.0, 1.0);
+
+    work.key = ranked.keys[0];
+    work.score = (float) strength;
+    work.certainty = (float) analysis::clampTo (activeRamp * strength * stableRamp, 0.0, 0.99);
+    work.confirmed = activeSeconds >= 5.0 && stableSeconds >= 2.0 && strength >= 0.55;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        work.altKeys[i] = ranked.keys[i + 1];
+        work.altScores[i] = (float) analysis::clampTo (ranked.scores[i + 1], 0.0, 1.0);
+    }
+}

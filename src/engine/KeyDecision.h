@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/KeyScorer.h"
+#include "engine/KeySnapshot.h"
+
+// The profile the key decision works on, chosen by the source mode: instrumental chroma
+// with bass, the pitch tracker's voice profile, or an even blend when Auto hears a solo
+// voice. Each input is normalised (on a copy) first.
+void mixChroma (int sourceMode, bool vocalLike, const double (&chromaLong)[12], const double (&bassLong)[12],
+                const double (&voiceChroma)[12], double (&mixed)[12]) noexcept;
+
+// The evidence one key decision weighs.
+struct DecisionInputs
+{
+    const double (&profile)[12];
+    const double (&chordLong)[24];
+    const KeyContext& context;
+    double activeSeconds;
+    double hop;
+};
+
+// Picks the key once per publication: ranks the keys, follows how long the best one has
+// stayed best, and grants certainty and confirmation only to an old, stable, strong answer.
+// Until there is evidence, a restored result stays on show.
+class KeyDecision
+{
+public:
+    void reset() noexcept;
+    void restore (int key, float score, float bpm) noexcept;
+
+    // Writes key, score, certainty, confirmed, altKeys, altScores and chroma of work.
+    void decide (const KeyScorer& scorer, const DecisionInputs& inputs, KeySnapshot& work) noexcept;
+
+    int getBestKey() const noexcept { return bestKey; }
+    double getStableSeconds() const noexcept { return stableSeconds; }
+    float getRestoredBpm() const noexcept { return restoredBpm; }
+
+private:
+    void showRanking (const RankedKeys& ranked, double activeSeconds, KeySnapshot& work) const noexcept;
+
+    int bestKey = -1;
+    double stableSeconds = 0.0;
+    int restoredKey = -1;
+    float restoredScore = 0.0f, restoredBpm = 0.0f;
+};

@@ -1,0 +1,95 @@
+#include "engine/SpectralAnalyser.h"
+
+#include "engine/AnalysisMath.h"
+
+void SpectralAnalyser::prepare()
+{
+    fft = std::make_unique<juce::dsp::FFT> (fftOrder);
+    fftBuffer.resize (2 * fftSize, 0.0f);
+    logSpectrum.resize (fftSize / 2 + 1, 0.0f);
+
+    window.resize (fftSize);
+    for (int i = 0; i < fftSize; ++i)
+        window[(size_t) i] = 0.5f - 0.5f * std::cos (2.0f * juce::MathConstants<float>::pi * (float) i / (float) fftSize);
+
+    peaks.reserve (200);
+}
+
+void SpectralAnalyser::reset() noexcept
+{
+    std::fill (std::begin (chromaLong), std::end (chromaLong), 0.0);
+    std::fill (std::begin (bassLong), std::end (bassLong), 0.0);
+    std::fill (std::begin (mixShort), std::end (mixShort), 0.0);
+    tuningCents = 0.0;
+}
+
+double SpectralAnalyser::windowFrame (const std::vector<float>& ring, int ringWrite) noexcept
+{
+    double sumSquares = 0.0;
+
+    for (int i = 0; i < fftSize; ++i)
+    {
+        const float v = ring[(size_t) ((ringWrite + i) & (fftSize - 1))];
+        fftBuffer[(size_t) i] = v * window[(size_t) i];
+        sumSquares += (double) v * (double) v;
+    }
+
+    std::fill (fftBuffer.begin() + fftSize, fftBuffer.end(), 0.0f);
+    return sumSquares;
+}
+
+SpectralFrame SpectralAnalyser::analyse (const std::vector<float>& ring, int ringWrite, double analysisRate) noexcept
+{
+    SpectralFrame frame;
+
+    if (fft == nullptr)
+        return frame;
+
+    frame.rms = std::sqrt (windowFrame (ring, ringWrite) / fftSize);
+    frame.hasSignal = frame.rms > 0.0025; // about -52 dBFS
+
+    if (frame.hasSignal)
+        derivePitchClasses (frame, analysisRate);
+
+    return frame;
+}
+
+void SpectralAnalyser::derivePitchClasses (SpectralFrame& frame, double analysisRate) noexcept
+{
+    fft->performFrequencyOnlyForwardTransform (fftBuffer.data(), true);
+
+    const double binWidth = (double) (float) (analysisRate / fftSize);
+    const int kMax = std::min ((int) (spectralpeaks::highestFrequency / binWidth), fftSize / 2 - 2);
+    const int kMin = (int) (spectralpeaks::lowestFrequency / binWidth);
+
+    for (int k = kMin; k <= kMax; ++k)
+        logSpectrum[(size_t) k] = std::log1p (0.5f * fftBuffer[(size_t) k]);
+
+    spectralpeaks::pickPeaks (logSpectrum.data(), kMin, kMax, binWidth, peaks);
+    spectralpeaks::suppressHarmonics (peaks);
+
+    const auto folded = spectralpeaks::foldOntoPitchClasses (peaks, tuningCents);
+    tuningCents = spectralpeaks::followTuning (tuningCents, folded);
+
+    std::copy (std::begin (folded.chroma), std::end (folded.chroma), frame.chroma);
+    std::copy (std::begin (folded.bass), std::end (folded.bass), frame.bass);
+    analysis::normaliseToSum (frame.chroma);
+    analysis::normaliseToSum (frame.bass);
+
+    // Louder frames count more.
+    frame.weight = analysis::clampTo (40.0 * frame.rms, 0.2, 3.0);
+}
+
+void SpectralAnalyser::accumulate (const SpectralFrame& frame, double hop) noexcept
+{
+    const double longDecay = std::exp (-hop / 120.0);
+    const double shortDecay = std::exp (-hop / 5.0);
+    const double w = frame.weight;
+
+    for (int i = 0; i < 12; ++i)
+    {
+        chromaLong[i] = longDecay * chromaLong[i] + w * frame.chroma[i];
+        bassLong[i] = longDecay * bassLong[i] + w * frame.bass[i];
+        mixShort[i] = shortDecay * mixShort[i] + w * (frame.chroma[i] + 0.6 * frame.bass[i]);
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/SpectralPeaks.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <memory>
+#include <vector>
+
+// One analysis step's view of the spectrum: is there signal, and if so the step's
+// normalised full-range and bass pitch-class profiles and its weight.
+struct SpectralFrame
+{
+    bool hasSignal = false;
+    double rms = 0.0;
+    double weight = 0.0;
+    double chroma[12] {};
+    double bass[12] {};
+};
+
+// The spectral half of the pitch-class analysis: an 8192-point spectrum of the latest
+// decimated samples, reduced to tonal peaks, folded onto pitch classes with a
+// self-tracking tuning reference, and accumulated with long and short memory.
+class SpectralAnalyser
+{
+public:
+    static constexpr int fftOrder = 13;
+    static constexpr int fftSize = 1 << fftOrder;
+
+    void prepare();
+    void reset() noexcept;
+
+    // Windows the ring (oldest sample at ringWrite) and, when it has signal, derives the
+    // step's profiles and moves the tuning reference.
+    SpectralFrame analyse (const std::vector<float>& ring, int ringWrite, double analysisRate) noexcept;
+
+    // Adds a frame with signal to the accumulators.
+    void accumulate (const SpectralFrame& frame, double hop) noexcept;
+
+    double getTuningCents() const noexcept { return tuningCents; }
+    const double (&getChromaLong() const noexcept)[12] { return chromaLong; }
+    const double (&getBassLong() const noexcept)[12] { return bassLong; }
+    const double (&getMixShort() const noexcept)[12] { return mixShort; }
+    const std::vector<SpectralPeak>& getPeaks() const noexcept { return peaks; }
+
+private:
+    double windowFrame (const std::vector<float>& ring, int ringWrite) noexcept;
+    void derivePitchClasses (SpectralFrame& frame, double analysisRate) noexcept;
+
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::vector<float> fftBuffer, window, logSpectrum;
+    std::vector<SpectralPeak> peaks;
+    double tuningCents = 0.0;
+    double chromaLong[12] {}, bassLong[12] {}, mixShort[12] {};
+};

@@ -1,0 +1,192 @@
+#include "engine/TempoTracker.h"
+
+#include "engine/AnalysisMath.h"
+
+namespace
+{
+// A log-normal preference centred on 110 BPM, never below 0.55.
+double tempoPreference (double tempo) noexcept
+{
+    const double octaves = std::log2 (tempo / 110.0) / 0.55;
+    return 0.55 + 0.45 * std::exp (-0.5 * octaves * octaves);
+}
+
+void autocorrelate (const double* x, int count, double energy, int firstLag, int lastLag, double* acf) noexcept
+{
+    for (int lag = std::max (0, firstLag); lag <= lastLag && lag < count - 1; ++lag)
+    {
+        double sum = 0.0;
+        for (int i = lag; i < count; ++i)
+            sum += x[i - lag] * x[i];
+
+        acf[lag] = sum / energy;
+    }
+}
+} // namespace
+
+TempoEstimate TempoTracker::estimateFromEnvelope (double* x, int count, double envelopeRate, double* acf) noexcept
+{
+    double mean = 0.0;
+    for (int i = 0; i < count; ++i)
+        mean += x[i];
+    mean /= count;
+
+    double energy = 0.0;
+    for (int i = 0; i < count; ++i)
+    {
+        x[i] -= mean;
+        energy += x[i] * x[i];
+    }
+
+    if (energy < 1e-9)
+        return {};
+
+    // The lags of 200 and 60 BPM.
+    const int kMin = (int) std::floor (envelopeRate * 60.0 / 200.0);
+    const int kMax = (int) std::ceil (envelopeRate * 60.0 / 60.0);
+
+    std::fill (acf, acf + kMax + 2, 0.0);
+    autocorrelate (x, count, energy, kMin - 1, kMax + 1, acf);
+
+    double best = -1e9;
+    int kBest = 0;
+
+    for (int k = kMin; k <= kMax; ++k)
+    {
+        double s = acf[k];
+        if (2 * k <= kMax + 1)
+            s += 0.5 * acf[2 * k];
+        if (4 * k <= kMax + 1)
+            s += 0.25 * acf[4 * k];
+
+        const double weighted = s * tempoPreference (envelopeRate * 60.0 / k);
+        if (weighted > best)
+        {
+            best = weighted;
+            kBest = k;
+        }
+    }
+
+    if (kBest <= 0)
+        return {};
+
+    const double delta = analysis::parabolicOffset (acf[kBest - 1], acf[kBest], acf[kBest + 1]);
+    return { true, acf[kBest] >= 0.3 ? envelopeRate * 60.0 / (kBest + delta) : -1.0 };
+}
+
+double TempoTracker::tempoFromHistory (const double* history, int count) noexcept
+{
+    double positives[maxHistory];
+    int numPositive = 0;
+
+    for (int i = 0; i < count && numPositive < maxHistory; ++i)
+        if (history[i] > 0.0)
+            positives[numPositive++] = history[i];
+
+    if (numPositive == 0 || 2 * numPositive < count)
+        return 0.0;
+
+    std::sort (positives, positives + numPositive);
+    return std::round (positives[numPositive / 2]);
+}
+
+void TempoTracker::prepare (double analysisRate)
+{
+    lowBand.setLowPass (analysisRate, 180.0, 0.7071);
+    midHighPass.setHighPass (analysisRate, 200.0, 0.7071);
+    midLowPass.setLowPass (analysisRate, 2000.0, 0.7071);
+    highBand.setHighPass (analysisRate, 2000.0, 0.7071);
+
+    envelopeDecimation = std::max (1, analysis::roundHalfAway (analysisRate / 100.0));
+    envelopeRate = analysisRate / envelopeDecimation;
+
+    onsetRing.resize (ringSize, 0.0f);
+    envelopeScratch.resize (ringSize);
+    acfScratch.resize ((size_t) std::ceil (envelopeRate * 60.0 / 60.0) + 2);
+}
+
+void TempoTracker::reset() noexcept
+{
+    lowBand.clearState();
+    midHighPass.clearState();
+    midLowPass.clearState();
+    highBand.clearState();
+    std::fill (std::begin (bandEnergy), std::end (bandEnergy), 0.0);
+    std::fill (std::begin (prevLogEnergy), std::end (prevLogEnergy), 0.0);
+    std::fill (onsetRing.begin(), onsetRing.end(), 0.0f);
+    envelopeCounter = onsetWrite = tempoCounter = 0;
+    onsetCount = 0;
+    historySize = 0;
+    bpm = 0.0;
+}
+
+void TempoTracker::addToBands (float s) noexcept
+{
+    const double x = s;
+    const double low = lowBand.process (x);
+    const double mid = midLowPass.process (midHighPass.process (x));
+    const double high = highBand.process (x);
+    bandEnergy[0] += low * low;
+    bandEnergy[1] += mid * mid;
+    bandEnergy[2] += high * high;
+}
+
+void TempoTracker::tick() noexcept
+{
+    if (++envelopeCounter < envelopeDecimation)
+        return;
+
+    envelopeCounter = 0;
+    addOnsetValue();
+
+    if (++tempoCounter == 100)
+    {
+        tempoCounter = 0;
+        if (onsetCount >= 400)
+            estimateTempo();
+    }
+}
+
+void TempoTracker::addOnsetValue() noexcept
+{
+    static constexpr double bandWeights[3] { 1.2, 1.0, 0.8 };
+    double onset = 0.0;
+
+    for (int b = 0; b < 3; ++b)
+    {
+        const double e = std::log1p (1000.0 * bandEnergy[b] / envelopeDecimation);
+        onset += bandWeights[b] * std::max (e - prevLogEnergy[b], 0.0); // only rises count
+        prevLogEnergy[b] = e;
+        bandEnergy[b] = 0.0;
+    }
+
+    onsetRing[(size_t) onsetWrite] = (float) onset;
+    onsetWrite = (onsetWrite + 1) % ringSize;
+    ++onsetCount;
+}
+
+void TempoTracker::estimateTempo() noexcept
+{
+    const int count = (int) std::min<std::int64_t> (onsetCount, ringSize);
+    double* x = envelopeScratch.data();
+
+    for (int i = 0; i < count; ++i)
+        x[i] = onsetRing[(size_t) analysis::positiveModulo (onsetWrite - count + i, ringSize)];
+
+    const auto estimate = estimateFromEnvelope (x, count, envelopeRate, acfScratch.data());
+
+    if (estimate.made)
+        record (estimate.bpm);
+}
+
+void TempoTracker::record (double estimate) noexcept
+{
+    if (historySize == maxHistory)
+    {
+        std::copy (bpmHistory + 1, bpmHistory + maxHistory, bpmHistory);
+        --historySize;
+    }
+
+    bpmHistory[historySize++] = estimate;
+    bpm = tempoFromHistory (bpmHistory, historySize);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/Biquad.h"
+
+#include <cstdint>
+#include <vector>
+
+// One tempo estimate from an onset envelope.
+struct TempoEstimate
+{
+    bool made = false; // false: the envelope was flat, nothing to record
+    double bpm = 0.0;  // -1 when the envelope is not periodic enough
+};
+
+// Tempo from an onset-strength envelope: three bands' log-energy rises at about 100 values
+// a second, autocorrelated once a second over the last ten seconds; the published tempo
+// is the rounded median of the recent plausible estimates.
+class TempoTracker
+{
+public:
+    static constexpr int ringSize = 1024;
+    static constexpr int maxHistory = 9;
+
+    // Estimate from the count most recent envelope values x (oldest first); scratch holds
+    // the centred values, acf at least ceil(envelopeRate) + 2 correlations.
+    static TempoEstimate estimateFromEnvelope (double* x, int count, double envelopeRate, double* acf) noexcept;
+
+    // The median of the positive entries (the upper of the middle two), rounded; 0 when
+    // fewer than half of the entries are positive.
+    static double tempoFromHistory (const double* history, int count) noexcept;
+
+    void prepare (double analysisRate);
+    void reset() noexcept;
+
+    // Per decimated sample: first the band energies, then the envelope clock.
+    void addToBands (float s) noexcept;
+    void tick() noexcept;
+
+    double getBpm() const noexcept { return bpm; }
+    int getEnvelopeDecimation() const noexcept { return envelopeDecimation; }
+    double getEnvelopeRate() const noexcept { return envelopeRate; }
+    int getHistorySize() const noexcept { return historySize; }
+    const double* getHistory() const noexcept { return bpmHistory; }
+
+private:
+    void addOnsetValue() noexcept;
+    void estimateTempo() noexcept;
+    void record (double estimate) noexcept;
+
+    Biquad lowBand, midHighPass, midLowPass, highBand;
+    double bandEnergy[3] {}, prevLogEnergy[3] {};
+    int envelopeDecimation = 120;
+    double envelopeRate = 100.0;
+    int envelopeCounter = 0;
+    std::vector<float> onsetRing;
+    int onsetWrite = 0;
+    int tempoCounter = 0;
+    std::int64_t onsetCount = 0;
+    double bpmHistory[maxHistory] {};
+    int historySize = 0;
+    double bpm = 0.0;
+
+    std::vector<double> envelopeScratch, acfScratch;
+};
