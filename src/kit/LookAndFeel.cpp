@@ -1,0 +1,143 @@
+#include "kit/LookAndFeel.h"
+
+#include "kit/RotaryKnob.h"
+#include "kit/SharedGfx.h"
+#include "kit/Theme.h"
+#include "kit/TrackedText.h"
+
+namespace vyr::vyr_default
+{
+namespace
+{
+const juce::Colour darkButtonFace { 0xff0b1018 };
+const juce::Colour darkButtonOutline { 0xff2c3444 };
+constexpr float buttonCorner = 10.0f;
+
+void drawPrimaryFace (juce::Graphics& g, juce::Rectangle<float> face, float w, float h,
+                      bool highlighted, bool down)
+{
+    const auto& accents = accentColours();
+
+    g.setColour (accents[0].withAlpha (highlighted ? 0.45f : 0.3f));
+    g.fillRoundedRectangle ({ -2.0f, -2.0f, face.getWidth() + 6.0f, face.getHeight() + 6.0f }, 12.0f);
+
+    if (face.isEmpty())
+        return;
+
+    auto from = accents[0];
+    auto to = accents[1];
+
+    if (down)
+    {
+        from = from.darker (0.2f);
+        to = to.darker (0.2f);
+    }
+
+    g.setGradientFill (juce::ColourGradient (from, 1.0f, 1.0f, to, w - 1.0f, h - 1.0f, false));
+    g.fillRoundedRectangle (face, buttonCorner);
+}
+
+void drawPlainFace (juce::Graphics& g, juce::Rectangle<float> face, bool dark, bool highlighted)
+{
+    // A degenerate outline would still stroke a visible line.
+    if (face.isEmpty())
+        return;
+
+    const auto accent = accentColours()[0];
+    auto fill = dark ? darkButtonFace : palette().control;
+
+    if (highlighted)
+        fill = fill.interpolatedWith (accent, 0.08f);
+
+    g.setColour (fill);
+    g.fillRoundedRectangle (face, buttonCorner);
+
+    const auto outline = highlighted ? accent.withAlpha ((juce::uint8) 0x99)
+                       : dark        ? darkButtonOutline
+                                     : palette().border;
+    g.setColour (outline);
+    g.drawRoundedRectangle (face, buttonCorner, 1.0f);
+}
+} // namespace
+
+bool isPrimaryButton (const juce::Button& button)
+{
+    const auto* primary = button.getProperties().getVarPointer ("primary");
+
+    if (primary != nullptr && static_cast<bool> (*primary))
+        return true;
+
+    return button.getToggleState();
+}
+
+bool isDarkButton (const juce::Button& button)
+{
+    return button.getProperties().contains ("dark");
+}
+
+juce::Typeface::Ptr LookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    if (auto* gfx = SharedGfx::getInstance())
+    {
+        auto typeface = font.isBold() ? gfx->bold : gfx->regular;
+
+        if (typeface != nullptr)
+            return typeface;
+    }
+
+    return juce::LookAndFeel_V4::getTypefaceForFont (font);
+}
+
+void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                        bool highlighted, bool down)
+{
+    const auto w = (float) button.getWidth();
+    const auto h = (float) button.getHeight();
+    const juce::Rectangle<float> face (1.0f, 1.0f, juce::jmax (w - 2.0f, 0.0f), juce::jmax (h - 2.0f, 0.0f));
+
+    if (isPrimaryButton (button))
+        drawPrimaryFace (g, face, w, h, highlighted, down);
+    else
+        drawPlainFace (g, face, isDarkButton (button), highlighted);
+}
+
+juce::Font LookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
+{
+    return makeFont (juce::jlimit (10.0f, 13.0f, (float) buttonHeight * 0.32f), FontWeight::bold);
+}
+
+void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    const bool white = isPrimaryButton (button) || isDarkButton (button);
+    const auto font = getTextButtonFont (button, button.getHeight());
+
+    g.setColour (white ? juce::Colours::white : palette().text);
+    g.setFont (font);
+    drawTrackedTextInBox (g, button.getButtonText(), button.getLocalBounds().toFloat(), font, 2.2f,
+                          juce::Justification::centred);
+}
+
+void LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+{
+    g.fillAll (findColour (juce::PopupMenu::backgroundColourId));
+    g.setColour (accentColours()[0].withAlpha ((juce::uint8) 0x80));
+    g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height), 1.0f);
+}
+
+juce::Font LookAndFeel::getPopupMenuFont()
+{
+    return makeFont (14.0f, FontWeight::regular);
+}
+
+juce::Font LookAndFeel::getLabelFont (juce::Label& label)
+{
+    return makeFont (juce::jlimit (10.0f, 14.0f, (float) label.getHeight() * 0.6f), FontWeight::medium);
+}
+
+void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                    float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+{
+    drawKnob (g, juce::Rectangle<int> (x, y, width, height).toFloat(), sliderPos, rotaryStartAngle,
+              rotaryEndAngle, slider.getProperties().contains ("bipolar"));
+}
+} // namespace vyr::vyr_default

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vyr::vyr_default
+{
+// The kit's skin: Poppins fonts, the theme's popup menus, text buttons with a glowing
+// accent face for "primary" buttons, labels and a rotary knob.
+//
+// Component properties read:
+//  "primary" (buttons, as bool) - accent gradient face, white text
+//  "dark"    (buttons, present) - dark face, white text
+//  "bipolar" (sliders, present) - the value arc grows from the top centre
+class LookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    LookAndFeel() = default;
+
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
+
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                               bool highlighted, bool down) override;
+    juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
+    void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
+
+    void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
+    juce::Font getPopupMenuFont() override;
+
+    juce::Font getLabelFont (juce::Label& label) override;
+
+    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (LookAndFeel)
+};
+
+// A button is primary when its "primary" property is true or, failing that, it is toggled on.
+bool isPrimaryButton (const juce::Button& button);
+
+// A button is dark when it carries a "dark" property, whatever its value.
+bool isDarkButton (const juce::Button& button);
+} // namespace vyr::vyr_default
