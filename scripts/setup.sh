@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
     build-essential cmake pkg-config
     juce-modules-source libjack-jackd2-dev
-    libflac-dev libvorbis-dev
+    libflac-dev libvorbis-dev libfftw3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     jackd2 jack-tools jalv lilv-utils
     xvfb openbox xdotool imagemagick x11-utils

@@ -8,7 +8,11 @@ constexpr int maxLag = 255;
 constexpr int diffLength = 256;
 
 // d(tau) for tau = 1..tauMax. Each lag's sum runs over i in order; the lags are
-// interleaved only so that the loop vectorises.
+// interleaved only so that the loop vectorises, with wider vectors where the processor
+// has them (no fused multiply-add, so every variant gives the same bits).
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
+__attribute__ ((target_clones ("avx2", "default")))
+#endif
 void differenceFunction (const float* x, int tauMax, double* d) noexcept
 {
     std::fill (d, d + tauMax + 1, 0.0);
