@@ -42,6 +42,7 @@ public:
     const double (&getBassLong() const noexcept)[12] { return bassLong; }
     const double (&getMixShort() const noexcept)[12] { return mixShort; }
     const std::vector<SpectralPeak>& getPeaks() const noexcept { return peaks; }
+    const std::vector<float>& getLogSpectrum() const noexcept { return logSpectrum; } // by bin
 
 private:
     double windowFrame (const std::vector<float>& ring, int ringWrite) noexcept;
