@@ -11,7 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     jackd2 jack-tools jalv lilv-utils
     xvfb openbox xdotool imagemagick x11-utils
-    fluidsynth fluid-soundfont-gm sox
+    fluidsynth fluid-soundfont-gm sox lame
 )
 
 # npm fetches the fonts; a machine that already has Node.js keeps its own.

@@ -30,7 +30,9 @@ struct ProgramRun
     }
 };
 
-inline int spawnAndWait (const juce::StringArray& command, const juce::File& stdoutFile, const juce::File& stderrFile)
+// Starts a program with its output streams sent to the given files; returns its process
+// id, or -1 when it could not be started.
+inline pid_t spawnProgram (const juce::StringArray& command, const juce::File& stdoutFile, const juce::File& stderrFile)
 {
     std::vector<std::string> storage;
     for (const auto& argument : command)
@@ -49,12 +51,14 @@ inline int spawnAndWait (const juce::StringArray& command, const juce::File& std
     pid_t pid = 0;
     const int spawned = posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy (&actions);
+    return spawned == 0 ? pid : -1;
+}
 
-    if (spawned != 0)
-        return -1;
-
+// The exit status, or -1 when the program did not exit normally.
+inline int waitForExit (pid_t pid)
+{
     int waitStatus = 0;
-    if (waitpid (pid, &waitStatus, 0) != pid || ! WIFEXITED (waitStatus))
+    if (pid < 0 || waitpid (pid, &waitStatus, 0) != pid || ! WIFEXITED (waitStatus))
         return -1;
 
     return WEXITSTATUS (waitStatus);
@@ -66,7 +70,7 @@ inline ProgramRun runProgram (const juce::StringArray& command)
     const auto errFile = juce::File::createTempFile ("vyr-run-err");
 
     ProgramRun run;
-    run.status = spawnAndWait (command, outFile, errFile);
+    run.status = waitForExit (spawnProgram (command, outFile, errFile));
     run.out = outFile.loadFileAsString().toStdString();
     run.err = errFile.loadFileAsString().toStdString();
     outFile.deleteFile();

@@ -103,13 +103,14 @@ inline std::vector<float> renderCadence (int key, const MusicSettings& settings)
     {
         const auto& chord = chords[c % chords.size()];
         const auto begin = (size_t) (beat * beatFrames);
-        const auto length = (size_t) (chord.beats * beatFrames);
 
-        for (int note : voicing (chord))
-            addNote (out, begin, length, note, noteGain, settings.sampleRate);
+        // Struck on every beat, so the onsets keep one steady pulse with the clicks.
+        for (int strike = 0; strike < chord.beats; ++strike)
+            for (int note : voicing (chord))
+                addNote (out, begin + (size_t) (strike * beatFrames), (size_t) beatFrames, note, noteGain, settings.sampleRate);
 
         for (int b = 0; settings.clicks && b < chord.beats; ++b)
-            addClick (out, (size_t) ((beat + b) * beatFrames), 0.5 * settings.level, settings.sampleRate, noise);
+            addClick (out, (size_t) ((beat + b) * beatFrames), 0.8 * settings.level, settings.sampleRate, noise);
 
         beat += chord.beats;
     }

@@ -1,0 +1,102 @@
+#include "AnalyserRun.h"
+#include "AudioFixtures.h"
+#include "SynthMusic.h"
+#include "engine/KeyVocabulary.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct KeyCase
+{
+    const char* name;
+    double sampleRate;
+    int channels;
+    int key;
+};
+
+// Every container the analyser reads, at host rates with different decimations, mono and
+// stereo, major and minor.
+const KeyCase keyCases[] = {
+    { "d-major.wav", 44100.0, 2, 2 },
+    { "a-minor.flac", 48000.0, 1, 21 },
+    { "f-minor.aiff", 96000.0, 2, 17 },
+    { "eb-major.ogg", 48000.0, 2, 3 },
+    { "e-minor.mp3", 44100.0, 2, 16 },
+};
+
+constexpr double fixtureSeconds = 20.0;
+
+// MP3 has no encoder in JUCE: the fixture goes through the command-line encoder.
+bool writeMp3 (const juce::File& file, const std::vector<float>& samples, const KeyCase& keyCase)
+{
+    const auto wav = file.withFileExtension ("source.wav");
+    if (! writeAudioFile (wav, samples, keyCase.sampleRate, keyCase.channels))
+        return false;
+
+    const auto run = runProgram ({ "lame", "--quiet", "-b", "192", wav.getFullPathName(), file.getFullPathName() });
+    return run.status == 0 && file.existsAsFile();
+}
+
+bool writeFixture (const juce::File& file, const KeyCase& keyCase)
+{
+    synthmusic::MusicSettings settings;
+    settings.sampleRate = keyCase.sampleRate;
+    settings.seconds = fixtureSeconds;
+    const auto samples = synthmusic::renderCadence (keyCase.key, settings);
+
+    if (file.hasFileExtension ("mp3"))
+        return writeMp3 (file, samples, keyCase);
+
+    return writeAudioFile (file, samples, keyCase.sampleRate, keyCase.channels);
+}
+} // namespace
+
+TEST (AnalyzeKeys, FixturesOfEveryFormatAnalyseToTheirKey)
+{
+    FixtureFolder folder;
+    juce::StringArray arguments { "--json" };
+
+    for (const auto& keyCase : keyCases)
+    {
+        const auto file = folder.file (keyCase.name);
+        ASSERT_TRUE (writeFixture (file, keyCase)) << keyCase.name << " (MP3 needs lame: run scripts/setup.sh)";
+        arguments.add (file.getFullPathName());
+    }
+
+    const auto run = runAnalyser (arguments);
+    ASSERT_EQ (run.status, 0) << run.err;
+    const auto lines = run.outLines();
+    ASSERT_EQ (lines.size(), (int) std::size (keyCases));
+
+    for (size_t i = 0; i < std::size (keyCases); ++i)
+    {
+        const auto result = juce::JSON::parse (lines[(int) i]);
+        const auto& keyCase = keyCases[i];
+        EXPECT_EQ ((int) result["key"], keyCase.key) << keyCase.name << " analysed as " << result["keyName"].toString();
+        EXPECT_TRUE ((bool) result["confirmed"]) << keyCase.name;
+        EXPECT_NEAR ((double) result["durationSeconds"], fixtureSeconds, 0.1) << keyCase.name;
+        EXPECT_NEAR ((double) result["bpm"], 120.0, 1.0) << keyCase.name;
+    }
+}
+
+TEST (AnalyzeKeys, SummaryLineNamesKeyCamelotSpanishTempoCertaintyAndAlternatives)
+{
+    FixtureFolder folder;
+    const auto file = folder.file ("g-major.wav");
+    ASSERT_TRUE (writeFixture (file, { "g-major.wav", 48000.0, 2, 7 }));
+
+    const auto summary = runAnalyser ({ file.getFullPathName() });
+    const auto json = runAnalyser ({ "--json", file.getFullPathName() });
+    ASSERT_EQ (summary.status, 0) << summary.err;
+    ASSERT_EQ (summary.outLines().size(), 1);
+
+    const auto result = juce::JSON::parse (json.outLines()[0]);
+    ASSERT_EQ ((int) result["key"], 7);
+
+    const auto expected = file.getFullPathName() + ": G MAJOR (9B, SOL MAYOR), "
+                          + juce::String (juce::roundToInt ((double) result["bpm"])) + " BPM, certainty "
+                          + juce::String (juce::roundToInt ((double) result["certainty"] * 100.0)) + "%, confirmed; also "
+                          + keyName ((int) result["altKeys"][0]) + ", " + keyName ((int) result["altKeys"][1]);
+    EXPECT_EQ (summary.outLines()[0], expected);
+}
