@@ -33,10 +33,10 @@ for source in "${!fonts[@]}"; do
     mv "$fonts_dir/${fonts[$source]}.tmp" "$fonts_dir/${fonts[$source]}"
 done
 
-# The licence travels with the fonts.
-for licence in LICENSE LICENSE.txt OFL.txt; do
-    if [ -f "$work/package/$licence" ]; then cp "$work/package/$licence" "$fonts_dir/$licence"; fi
-done
+# The fonts' own licence (SIL Open Font License) travels with them.
+if [ -f "$work/package/LICENSE_FONT" ]; then
+    cp "$work/package/LICENSE_FONT" "$fonts_dir/OFL.txt"
+fi
 
 rm -rf "$work"
 echo "Fonts ready in $fonts_dir"

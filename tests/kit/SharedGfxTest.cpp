@@ -2,6 +2,8 @@
 
 #include "kit/SharedGfx.h"
 
+#include "BinaryData.h"
+
 #include <gtest/gtest.h>
 
 TEST (SharedGfxTest, HoldsTheThreeEmbeddedPoppinsWeightsAndEmptyLogoSlots)
@@ -21,6 +23,23 @@ TEST (SharedGfxTest, HoldsTheThreeEmbeddedPoppinsWeightsAndEmptyLogoSlots)
     EXPECT_EQ (gfx->regular->getStyle(), "Regular");
     EXPECT_EQ (gfx->medium->getStyle(), "Medium");
     EXPECT_EQ (gfx->bold->getStyle(), "Bold");
+
+    EXPECT_TRUE (gfx->logo.isNull());
+    EXPECT_TRUE (gfx->logoTinted.isNull());
+}
+
+TEST (SharedGfxTest, EmbeddedLogoIsAWideImageWithTransparency)
+{
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource ("vozuru_logo_png", size);
+    ASSERT_NE (data, nullptr);
+
+    const auto logo = juce::ImageCache::getFromMemory (data, size);
+    ASSERT_TRUE (logo.isValid());
+    EXPECT_GT (logo.getWidth(), logo.getHeight());
+    EXPECT_TRUE (logo.hasAlphaChannel());
+    EXPECT_EQ (logo.getPixelAt (0, 0).getAlpha(), 0);
+    EXPECT_EQ (logo.getPixelAt (logo.getHeight() / 2, logo.getHeight() / 2).getAlpha(), 255);
 }
 
 TEST (SharedGfxTest, MakeFontPicksTheTypefaceOfTheWeightAtTheHeight)
