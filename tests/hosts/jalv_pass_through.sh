@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The LV2 bundle in jalv on a private JACK dummy server: jack-play feeds it stereo
+# tone bursts, jack-record takes its output, and the recording must hold the bursts
+# at the same level and in the same shape on each channel. jack-play's path is not
+# bit-transparent, so the comparison is by level and correlation, not sample by sample.
+# Arguments: <bundle.lv2> <plug-in URI> <vyr-plugin-host>
+source "$(dirname "$0")/lib.sh"
+
+bundle=$1 uri=$2 host_tool=$3
+vyr_require_tools jackd jack_lsp jalv jack-play jack-record
+[ -d "$bundle" ] || vyr_fail "no LV2 bundle at $bundle (build first)"
+[ -x "$host_tool" ] || vyr_fail "no test host at $host_tool (build first)"
+
+export LV2_PATH
+LV2_PATH=$(dirname "$bundle")
+
+"$host_tool" make-bursts "$VYR_TMP/bursts.wav" 48000 || vyr_fail "could not write the test signal"
+
+vyr_start_jack 48000 512
+
+# jalv quits when its standard input closes: hold a pipe open on fd 9 until clean-up
+# (opened read-write first, so that neither end waits for the other).
+mkfifo "$VYR_TMP/jalv.in"
+exec 9<> "$VYR_TMP/jalv.in"
+# Line-buffered, so its answers to commands reach the log at once.
+vyr_spawn jalv stdbuf -oL jalv -x -n host "$uri" < "$VYR_TMP/jalv.in"
+jalv_pid=$VYR_LAST_PID
+vyr_wait_for_ports host:audio_in_1 host:audio_in_2 host:audio_out_1 host:audio_out_2
+
+# Both parameters are controls jalv can set.
+echo controls >&9
+vyr_wait_until 10 grep -q 'listen' "$VYR_TMP/jalv.log" || vyr_fail "jalv lists no 'listen' control"
+grep -q 'source' "$VYR_TMP/jalv.log" || vyr_fail "jalv lists no 'source' control"
+
+vyr_spawn record jack-record -p "host:audio_out_%d" -t 5 "$VYR_TMP/recording.wav"
+record_pid=$VYR_LAST_PID
+vyr_wait_for_connection host:audio_out_1 'jack-record-[0-9]+:in_1'
+vyr_wait_for_connection host:audio_out_2 'jack-record-[0-9]+:in_2'
+
+JACK_PLAY_CONNECT_TO="host:audio_in_%d" vyr_spawn play jack-play "$VYR_TMP/bursts.wav"
+play_pid=$VYR_LAST_PID
+
+vyr_wait_exit 30 "$play_pid" || vyr_fail "jack-play did not finish"
+vyr_wait_exit 30 "$record_pid" || vyr_fail "jack-record did not finish"
+kill -0 "$jalv_pid" 2> /dev/null || vyr_fail "jalv quit while playing"
+
+"$host_tool" compare "$VYR_TMP/bursts.wav" "$VYR_TMP/recording.wav" 0.2 0.995 \
+    || vyr_fail "the recording through jalv does not match the signal played into it"

@@ -1,0 +1,241 @@
+# Shared pieces for tests that run what we ship in real hosts: a private JACK dummy
+# server, a private X display with a window manager, a temporary HOME, and clean-up
+# that never leaves a process behind. Source it from a bash test script:
+#
+#     source "$(dirname "$0")/lib.sh"
+#     vyr_require_tools jackd jalv
+#     vyr_start_jack
+#
+# Every background process is started in its own process group under `timeout`, so
+# it dies on its own even if the test itself is killed before its trap can run.
+
+set -euo pipefail
+
+# CTest's SKIP_RETURN_CODE for these tests.
+readonly VYR_SKIP=77
+
+# Upper bound on the life of any helper process, in seconds; keep it below the
+# CTest TIMEOUT of the test so a killed test cannot leave helpers running for long.
+VYR_PROCESS_LIFETIME=${VYR_PROCESS_LIFETIME:-100}
+
+VYR_PIDS=()
+VYR_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vyr-host-test.XXXXXX")
+VYR_NAME="vyr$$_$RANDOM"
+
+# JACK clients must never start a server of their own (with a real back end).
+export JACK_NO_START_SERVER=1
+
+vyr_log()
+{
+    echo "[$(date +%H:%M:%S)] $*" >&2
+}
+
+vyr_fail()
+{
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+vyr_skip()
+{
+    echo "SKIPPED: $*" >&2
+    exit "$VYR_SKIP"
+}
+
+# Skips the test unless every named program is on PATH.
+vyr_require_tools()
+{
+    local missing=()
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" > /dev/null 2>&1 || missing+=("$tool")
+    done
+    [ ${#missing[@]} -eq 0 ] || vyr_skip "missing tools: ${missing[*]} (scripts/setup.sh installs them)"
+}
+
+# Starts a command in the background in its own process group, with its output in
+# $VYR_TMP/<label>.log, and records it for clean-up. Sets VYR_LAST_PID. Descriptors 8
+# and 9 are the test's own (e.g. the writing end of a pipe) and are not inherited.
+vyr_spawn()
+{
+    local label=$1
+    shift
+    # <&0: keep the caller's standard input (bash gives background jobs /dev/null).
+    timeout --kill-after=5 "$VYR_PROCESS_LIFETIME" "$@" <&0 > "$VYR_TMP/$label.log" 2>&1 8>&- 9>&- &
+    VYR_LAST_PID=$!
+    VYR_PIDS+=("$VYR_LAST_PID")
+}
+
+# Stops one process group started by vyr_spawn: TERM, then KILL after a grace period.
+vyr_stop()
+{
+    local pid=$1
+    local grace_tenths=${2:-50}
+    kill -TERM -- "-$pid" 2> /dev/null || return 0
+    local i
+    for ((i = 0; i < grace_tenths; ++i)); do
+        kill -0 -- "-$pid" 2> /dev/null || break
+        sleep 0.1
+    done
+    kill -KILL -- "-$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || true
+}
+
+# Waits up to $1 seconds for process $2 (a vyr_spawn pid) to exit by itself and
+# returns its exit status; returns 124 if it is still running.
+vyr_wait_exit()
+{
+    local seconds=$1 pid=$2
+    local i
+    for ((i = 0; i < seconds * 10; ++i)); do
+        if ! kill -0 "$pid" 2> /dev/null; then
+            local status=0
+            wait "$pid" || status=$?
+            return "$status"
+        fi
+        sleep 0.1
+    done
+    return 124
+}
+
+vyr_cleanup()
+{
+    local status=$?
+    set +e
+    exec 8>&- 9>&-
+    local index
+    for ((index = ${#VYR_PIDS[@]} - 1; index >= 0; --index)); do
+        vyr_stop "${VYR_PIDS[$index]}" 30
+    done
+    if [ "$status" -ne 0 ] && [ "$status" -ne "$VYR_SKIP" ]; then
+        local log
+        for log in "$VYR_TMP"/*.log; do
+            [ -s "$log" ] || continue
+            echo "---- $(basename "$log") ----" >&2
+            tail -n 30 "$log" >&2
+        done
+    fi
+    rm -rf "$VYR_TMP"
+    exit "$status"
+}
+
+trap vyr_cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Polls command "$@" every 0.1 s until it succeeds or $1 seconds pass.
+vyr_wait_until()
+{
+    local seconds=$1
+    shift
+    local i
+    for ((i = 0; i < seconds * 10; ++i)); do
+        "$@" > /dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Starts a private JACK server on the dummy back end and points every JACK client of
+# this test at it (JACK_DEFAULT_SERVER). Arguments: sample rate, period (optional).
+vyr_start_jack()
+{
+    local rate=${1:-48000} period=${2:-512}
+    export JACK_DEFAULT_SERVER="$VYR_NAME"
+    export JACK_NO_AUDIO_RESERVATION=1
+    vyr_spawn jackd jackd --name "$JACK_DEFAULT_SERVER" -d dummy -r "$rate" -p "$period"
+    VYR_JACK_PID=$VYR_LAST_PID
+    vyr_wait_until 15 jack_lsp -s "$JACK_DEFAULT_SERVER" \
+        || vyr_fail "the JACK dummy server '$JACK_DEFAULT_SERVER' did not start"
+    vyr_log "JACK dummy server '$JACK_DEFAULT_SERVER' running at $rate Hz, $period frames"
+}
+
+vyr_jack_has_port()
+{
+    jack_lsp | grep -qxF "$1"
+}
+
+# Waits until every named JACK port exists.
+vyr_wait_for_ports()
+{
+    local port
+    for port in "$@"; do
+        vyr_wait_until 15 vyr_jack_has_port "$port" || vyr_fail "JACK port '$port' never appeared"
+    done
+}
+
+# Waits until port $1 is connected to a port whose full name matches the extended
+# regular expression $2 (clients such as jack-record put their pid in their name).
+vyr_wait_for_connection()
+{
+    local from=$1 to=$2
+    vyr_wait_until 15 vyr_jack_connected "$from" "$to" || vyr_fail "'$from' was never connected to '$to'"
+}
+
+vyr_jack_connected()
+{
+    jack_lsp -c "$1" | grep -qE "^   $2\$"
+}
+
+vyr_x_has_window_manager()
+{
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
+}
+
+# Starts a private X server (Xvfb picks a free display number itself) and openbox,
+# and exports DISPLAY. Argument: screen size, e.g. 1280x800.
+vyr_start_display()
+{
+    local size=${1:-1280x800}
+    local display_file="$VYR_TMP/display"
+    vyr_spawn xvfb sh -c 'exec Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3> "$2"' \
+        xvfb "$size" "$display_file"
+    vyr_wait_until 15 test -s "$display_file" || vyr_fail "Xvfb did not start"
+    export DISPLAY=":$(head -n 1 "$display_file")"
+    vyr_spawn openbox openbox --sm-disable
+    vyr_wait_until 15 vyr_x_has_window_manager || vyr_fail "openbox did not take over display $DISPLAY"
+    vyr_log "X display $DISPLAY ($size) with openbox"
+}
+
+# Makes a fresh HOME so the app's settings and documents never touch the real ones.
+vyr_make_temp_home()
+{
+    export HOME="$VYR_TMP/home"
+    export XDG_CONFIG_HOME="$HOME/.config"
+    mkdir -p "$HOME/.config" "$HOME/Documents"
+}
+
+# Writes the standalone wrapper's settings: JACK as the audio device and the input
+# not muted (the wrapper mutes it by default against feedback).
+# Arguments: settings file name (default VYR-KEY.settings), JACK device name.
+vyr_write_standalone_settings()
+{
+    local name=${1:-VYR-KEY.settings} device=${2:-system}
+    cat > "$HOME/.config/$name" << EOF
+<?xml version="1.0" encoding="UTF-8"?>
+
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="$device" audioInputDeviceName="$device"/>
+  </VALUE>
+  <VALUE name="shouldMuteInput" val="0"/>
+</PROPERTIES>
+EOF
+}
+
+# Prints the id of the first visible window whose title matches $1, waiting up to
+# $2 seconds; fails the test if none appears.
+vyr_wait_for_window()
+{
+    local title=$1 seconds=${2:-20}
+    local i id
+    for ((i = 0; i < seconds * 10; ++i)); do
+        id=$(xdotool search --onlyvisible --name "$title" 2> /dev/null | head -n 1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    vyr_fail "no window titled '$title' appeared within $seconds s"
+}
