@@ -17,6 +17,11 @@ std::string formatName (const ::testing::TestParamInfo<Format>& info)
     return info.param == Format::vst3 ? "VST3" : "LV2";
 }
 
+void PrintTo (Format format, std::ostream* out)
+{
+    *out << (format == Format::vst3 ? "VST3" : "LV2");
+}
+
 // A host shows the VST3 parameter under the hash of its JUCE id (top bit cleared).
 juce::String vst3IdFor (const juce::String& parameterId)
 {

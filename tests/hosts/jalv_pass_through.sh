@@ -32,17 +32,39 @@ echo controls >&9
 vyr_wait_until 10 grep -q 'listen' "$VYR_TMP/jalv.log" || vyr_fail "jalv lists no 'listen' control"
 grep -q 'source' "$VYR_TMP/jalv.log" || vyr_fail "jalv lists no 'source' control"
 
-vyr_spawn record jack-record -p "host:audio_out_%d" -t 5 "$VYR_TMP/recording.wav"
-record_pid=$VYR_LAST_PID
-vyr_wait_for_connection host:audio_out_1 'jack-record-[0-9]+:in_1'
-vyr_wait_for_connection host:audio_out_2 'jack-record-[0-9]+:in_2'
+xrun_count()
+{
+    grep -c XRun "$VYR_TMP/jackd.log" || true
+}
 
-JACK_PLAY_CONNECT_TO="host:audio_in_%d" vyr_spawn play jack-play "$VYR_TMP/bursts.wav"
-play_pid=$VYR_LAST_PID
+# One take: record, play the bursts through jalv, wait for both to finish.
+play_take()
+{
+    local take=$1
+    vyr_spawn "record$take" jack-record -p "host:audio_out_%d" -t 5 "$VYR_TMP/recording$take.wav"
+    local record_pid=$VYR_LAST_PID
+    vyr_wait_for_connection host:audio_out_1 'jack-record-[0-9]+:in_1'
+    vyr_wait_for_connection host:audio_out_2 'jack-record-[0-9]+:in_2'
 
-vyr_wait_exit 30 "$play_pid" || vyr_fail "jack-play did not finish"
-vyr_wait_exit 30 "$record_pid" || vyr_fail "jack-record did not finish"
-kill -0 "$jalv_pid" 2> /dev/null || vyr_fail "jalv quit while playing"
+    JACK_PLAY_CONNECT_TO="host:audio_in_%d" vyr_spawn "play$take" jack-play "$VYR_TMP/bursts.wav"
+    local play_pid=$VYR_LAST_PID
 
-"$host_tool" compare "$VYR_TMP/bursts.wav" "$VYR_TMP/recording.wav" 0.2 0.995 \
-    || vyr_fail "the recording through jalv does not match the signal played into it"
+    vyr_wait_exit 30 "$play_pid" || vyr_fail "jack-play did not finish"
+    vyr_wait_exit 30 "$record_pid" || vyr_fail "jack-record did not finish"
+    kill -0 "$jalv_pid" 2> /dev/null || vyr_fail "jalv quit while playing"
+}
+
+# A JACK xrun drops or repeats a period, which no plug-in can be blamed for: a take
+# with xruns is played again, and only a clean take is judged.
+for take in 1 2 3; do
+    xruns_before=$(xrun_count)
+    play_take "$take"
+    xruns=$(( $(xrun_count) - xruns_before ))
+    if [ "$xruns" -eq 0 ]; then
+        "$host_tool" compare "$VYR_TMP/bursts.wav" "$VYR_TMP/recording$take.wav" 0.2 0.995 \
+            || vyr_fail "the recording through jalv does not match the signal played into it"
+        exit 0
+    fi
+    vyr_log "take $take had $xruns JACK xruns (machine busy): playing it again"
+done
+vyr_fail "every take had JACK xruns; the machine was too busy to judge the plug-in"

@@ -25,6 +25,11 @@ VYR_NAME="vyr$$_$RANDOM"
 # JACK clients must never start a server of their own (with a real back end).
 export JACK_NO_START_SERVER=1
 
+# JUCE falls back to display :0 when DISPLAY is unset, and a JUCE process dies when
+# a display it uses goes away: without vyr_start_display, tests get a display that
+# cannot open, so every JUCE process in them (plug-ins in jalv too) stays headless.
+export DISPLAY=:vyr-no-display
+
 vyr_log()
 {
     echo "[$(date +%H:%M:%S)] $*" >&2
@@ -182,16 +187,29 @@ vyr_x_has_window_manager()
     xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
 }
 
-# Starts a private X server (Xvfb picks a free display number itself) and openbox,
-# and exports DISPLAY. Argument: screen size, e.g. 1280x800.
+vyr_x_display_answers()
+{
+    xprop -display "$1" -root > /dev/null 2>&1
+}
+
+# Starts a private X server on a free display number well above :0 (JUCE programs
+# without DISPLAY go to :0, and must not find ours), then openbox, and exports DISPLAY.
+# Argument: screen size, e.g. 1280x800.
 vyr_start_display()
 {
     local size=${1:-1280x800}
-    local display_file="$VYR_TMP/display"
-    vyr_spawn xvfb sh -c 'exec Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3> "$2"' \
-        xvfb "$size" "$display_file"
-    vyr_wait_until 15 test -s "$display_file" || vyr_fail "Xvfb did not start"
-    export DISPLAY=":$(head -n 1 "$display_file")"
+    local attempt number
+    for ((attempt = 0; attempt < 10; ++attempt)); do
+        number=$((100 + RANDOM % 900))
+        [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ] || continue
+        vyr_spawn "xvfb$number" Xvfb ":$number" -screen 0 "${size}x24" -nolisten tcp
+        if vyr_wait_until 15 vyr_x_display_answers ":$number"; then
+            export DISPLAY=":$number"
+            break
+        fi
+        vyr_stop "$VYR_LAST_PID" 10 # lost a race for this number: try another
+    done
+    [ "${DISPLAY:-}" = ":${number:-}" ] || vyr_fail "Xvfb did not start"
     vyr_spawn openbox openbox --sm-disable
     vyr_wait_until 15 vyr_x_has_window_manager || vyr_fail "openbox did not take over display $DISPLAY"
     vyr_log "X display $DISPLAY ($size) with openbox"
