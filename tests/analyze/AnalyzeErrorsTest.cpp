@@ -11,26 +11,38 @@ namespace
 struct BrokenFile
 {
     const char* name;
-    const char* contents; // nullptr: the file is not created
+    const char* contents; // nullptr: the file is not created, or, with cutShort, a real one cut
     const char* reason;   // expected in the error line
+    bool cutShort = false;
 };
 
 const BrokenFile brokenFiles[] = {
     { "missing.wav", nullptr, "no such file" },
+    { "cut.wav", nullptr, "truncated (the header promises 2.0 s, the file holds at most 1.0 s)", true },
+    { "cut.aiff", nullptr, "truncated (the header promises 2.0 s, the file holds at most 1.0 s)", true },
     { "noise.wav", "not a riff header at all, just text pretending to be audio", "not a valid WAV file" },
     { "truncated.flac", "fLaC", "not a valid FLAC file" },
     { "garbage.ogg", "OggS but nothing that follows makes sense", "not a valid Ogg-Vorbis file" },
     { "notes.txt", "C major, probably", "unsupported file type" },
 };
 
-juce::File writeGoodFile (const FixtureFolder& folder)
+juce::File writeGoodFile (const FixtureFolder& folder, const juce::String& name = "good.wav")
 {
     synthmusic::MusicSettings settings;
     settings.sampleRate = 22050.0;
     settings.seconds = 2.0;
-    const auto file = folder.file ("good.wav");
+    const auto file = folder.file (name);
     EXPECT_TRUE (writeAudioFile (file, synthmusic::renderCadence (0, settings), settings.sampleRate, 1));
     return file;
+}
+
+// A valid file of which only the first half of the bytes arrived.
+void writeCutShortFile (const FixtureFolder& folder, const juce::String& name)
+{
+    const auto file = writeGoodFile (folder, name);
+    juce::MemoryBlock whole;
+    ASSERT_TRUE (file.loadFileAsData (whole));
+    file.replaceWithData (whole.getData(), whole.getSize() / 2);
 }
 } // namespace
 
@@ -42,7 +54,9 @@ TEST (AnalyzeErrors, EachBadFileGetsOneLineAndTheOthersGoOn)
     for (const auto& broken : brokenFiles)
     {
         const auto file = folder.file (broken.name);
-        if (broken.contents != nullptr)
+        if (broken.cutShort)
+            writeCutShortFile (folder, broken.name);
+        else if (broken.contents != nullptr)
             file.replaceWithData (broken.contents, std::strlen (broken.contents));
         arguments.add (file.getFullPathName());
     }

@@ -9,6 +9,12 @@ constexpr double lowestSampleRate = 1000.0;
 constexpr double highestSampleRate = 1536000.0;
 constexpr unsigned int mostChannels = 64;
 
+bool storesPlainSamples (const juce::AudioFormat& format)
+{
+    return dynamic_cast<const juce::WavAudioFormat*> (&format) != nullptr
+        || dynamic_cast<const juce::AiffAudioFormat*> (&format) != nullptr;
+}
+
 juce::AudioFormat* formatForExtension (juce::AudioFormatManager& formats, const juce::File& file)
 {
     for (auto* format : formats)
@@ -51,7 +57,24 @@ bool AudioFileDecoder::open (const juce::File& file)
     if (reader == nullptr)
         return fail ("cannot be decoded (not a valid " + format->getFormatName() + ")");
 
-    return checkStreamProperties();
+    if (! checkStreamProperties())
+        return false;
+
+    return ! storesPlainSamples (*format) || checkNotTruncated (file.getSize());
+}
+
+// Readers of uncompressed files fill whatever is missing at the end with silence; a file
+// cut short would be analysed as if the silence were music, so it is refused instead.
+bool AudioFileDecoder::checkNotTruncated (juce::int64 fileBytes)
+{
+    const auto bytesPerFrame = (juce::int64) reader->numChannels * (juce::int64) (reader->bitsPerSample / 8);
+
+    if (bytesPerFrame <= 0 || fileBytes >= reader->lengthInSamples * bytesPerFrame)
+        return true;
+
+    const auto seconds = [this] (juce::int64 frames) { return juce::String ((double) frames / reader->sampleRate, 1); };
+    return fail ("truncated (the header promises " + seconds (reader->lengthInSamples) + " s, the file holds at most "
+                 + seconds (fileBytes / bytesPerFrame) + " s)");
 }
 
 bool AudioFileDecoder::checkStreamProperties()

@@ -26,6 +26,7 @@ public:
 private:
     bool fail (const juce::String& reason);
     bool checkStreamProperties();
+    bool checkNotTruncated (juce::int64 fileBytes);
 
     juce::AudioFormatManager formats;
     std::unique_ptr<juce::AudioFormatReader> reader;
