@@ -1,6 +1,7 @@
 #include "processor/PresetFile.h"
 
 #include "processor/PresetFolder.h"
+#include "processor/StrictXml.h"
 
 #include <cmath>
 
@@ -52,7 +53,7 @@ bool loadUserPreset (PresetStore& store, const juce::File& file)
     if (store.parameters == nullptr || ! file.existsAsFile())
         return false;
 
-    const auto root = juce::XmlDocument::parse (file);
+    const auto root = readStrictXmlFile (file);
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase (rootTag))
         return false;
 

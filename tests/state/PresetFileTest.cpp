@@ -190,3 +190,26 @@ TEST_F (PresetFileTest, MissingFileOrFolderLoadsNothing)
     EXPECT_FALSE (loadUserPreset (store, juce::File()));
     EXPECT_EQ (store.currentName, "Default");
 }
+
+TEST_F (PresetFileTest, DamagedAndHostileFilesLoadNothing)
+{
+    std::string deep = "<VYRPRESET>";
+    for (int i = 0; i < 200000; ++i)
+        deep += "<P>";
+    const std::string files[] = {
+        deep,
+        "<VYRPRESET><P id=\"source\" v=\"2\"/></VYRPRESET>\xe2",
+        "<VYRPRESET><P id=\"source\" v=\"2\xf0\"/></VYRPRESET>",
+        "<VYRPRESET product=\"VYR-KEY\"",
+    };
+    store.applyFactory (1);
+    for (const auto& bytes : files)
+    {
+        const auto file = folder().getChildFile ("Damaged.vyrp");
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+        EXPECT_FALSE (loadUserPreset (store, file));
+        EXPECT_EQ (plainValueOf (processor, "source"), 1.0f);
+        EXPECT_EQ (store.currentName, "Instrumental");
+    }
+}
