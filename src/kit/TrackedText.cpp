@@ -1,13 +1,34 @@
 #include "kit/TrackedText.h"
 
+#include "kit/SymbolGlyphs.h"
+
 namespace vyr
 {
 namespace
 {
+// Lays the text out on one line; runs of the kit's own symbols use the symbol font, so
+// characters the embedded fonts lack never show as missing-glyph boxes.
 juce::GlyphArrangement layOut (const juce::Font& font, const juce::String& text, float x, float y)
 {
     juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, x, y);
+    const auto symbolFont = symbolFontLike (font);
+    auto run = text.getCharPointer();
+
+    while (! run.isEmpty())
+    {
+        const bool symbols = isKitSymbol (*run);
+        auto end = run;
+
+        while (! end.isEmpty() && isKitSymbol (*end) == symbols)
+            ++end;
+
+        const juce::String piece (run, end);
+        const auto& pieceFont = symbols ? symbolFont : font;
+        glyphs.addLineOfText (pieceFont, piece, x, y);
+        x += pieceFont.getStringWidthFloat (piece);
+        run = end;
+    }
+
     return glyphs;
 }
 

@@ -145,3 +145,36 @@ TEST_F (TrackedTextTest, DrawInBoxPlacesTextByTheJustificationAndCentresTheCaps)
         EXPECT_NEAR ((float) ink.getCentreY(), box.getCentreY(), 0.15f * font.getHeight());
     }
 }
+
+// The embedded fonts have no ✦, ✓ or ▾: drawn with them alone these would come out as the
+// font's missing-glyph box, which looks broken in the SEND button and the toasts.
+TEST (TrackedTextSymbols, SymbolsTheFontsLackAreDrawnAsTheirOwnShapes)
+{
+    const auto font = vyr::makeFont (24.0f, vyr::FontWeight::bold);
+    const juce::String missingGlyph = juce::String::charToString ((juce::juce_wchar) 0xe000);
+    const auto boxPath = vyr::trackedTextPath (font, missingGlyph, 0.0f, 0.0f, 0.0f);
+
+    for (juce::juce_wchar symbol : { (juce::juce_wchar) 0x2726, (juce::juce_wchar) 0x2713, (juce::juce_wchar) 0x25be })
+    {
+        const auto text = juce::String::charToString (symbol);
+        const auto path = vyr::trackedTextPath (font, text, 0.0f, 0.0f, 0.0f);
+        SCOPED_TRACE ((int) symbol);
+        EXPECT_FALSE (path.isEmpty());
+        EXPECT_NE (path.toString(), boxPath.toString());
+        EXPECT_GT (vyr::trackedTextWidth (font, text, 0.0f), 0.0f);
+    }
+}
+
+TEST (TrackedTextSymbols, TextAroundASymbolKeepsItsPlaceAndTracking)
+{
+    const auto font = vyr::makeFont (20.0f, vyr::FontWeight::bold);
+    const float tracking = 3.0f;
+    const auto plain = vyr::trackedTextWidth (font, "SEND  ", tracking);
+    const auto withSymbol = vyr::trackedTextWidth (font, juce::String::fromUTF8 ("SEND  \xe2\x9c\xa6"), tracking);
+    EXPECT_GT (withSymbol, plain + tracking);
+    EXPECT_LT (withSymbol, plain + tracking + font.getHeight());
+
+    const auto check = vyr::trackedTextPath (font, juce::String::fromUTF8 ("\xe2\x9c\x93  OK"), 0.0f, 0.0f, tracking);
+    const auto ok = vyr::trackedTextPath (font, "OK", 0.0f, 0.0f, 0.0f);
+    EXPECT_GT (check.getBounds().getRight(), ok.getBounds().getWidth() + 2.0f * tracking);
+}
