@@ -5,6 +5,7 @@
 #include "ProgressLine.h"
 #include "ResultFormat.h"
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -70,6 +71,8 @@ private:
 
         const auto analysis = analyseFile (options.files[index], settings, &progress[(size_t) index]);
         reports[(size_t) index] = makeReport (analysis, options.output);
+        progress[(size_t) index] = 1.0f; // failures end early
+        ++finished;
     }
 
     void deliver (int index)
@@ -104,8 +107,8 @@ private:
             total += (double) progress[(size_t) i].load();
 
         const int percent = juce::roundToInt (100.0 * total / count);
-        progressLine.show ("vyr-key-analyze: " + std::to_string (delivered) + "/" + std::to_string (count)
-                           + " files, " + std::to_string (percent) + "%");
+        progressLine.show ("vyr-key-analyze: " + std::to_string (finished.load()) + "/" + std::to_string (count)
+                           + " files done, " + std::to_string (percent) + "%");
     }
 
     const AnalyzeOptions& options;
@@ -113,6 +116,7 @@ private:
     std::vector<FileReport> reports;
     std::unique_ptr<std::atomic<float>[]> progress;
     ProgressLine progressLine;
+    std::atomic<int> finished { 0 };
     int delivered = 0;
     int failures = 0;
 };

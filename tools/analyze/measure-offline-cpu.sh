@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# CPU time of vyr-key-analyze per minute of audio, decoding included, on one long file of
+# real instruments: the 24 progressions rendered by the analyser tests, joined end to end.
+#   tools/analyze/measure-offline-cpu.sh [BUILD_DIR] [RATE] [FORMAT]    e.g. build 48000 flac
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+build="${1:-build}"
+rate="${2:-44100}"
+format="${3:-wav}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+VYR_KEEP_RENDERINGS="$work/parts" "$build/tests/analyze/vyr-analyze-tests" \
+    --gtest_filter='AnalyzeRenderedProgressions.*' > /dev/null
+
+for part in "$work"/parts/*.wav; do
+    sox "$part" -r "$rate" "$work/$(basename "$part")"
+done
+
+long="$work/long.$format"
+sox "$work"/*.wav "$long"
+seconds="$(soxi -D "$long")"
+
+/usr/bin/time -f "%U %S" -o "$work/time" "$build/tools/analyze/vyr-key-analyze" --jobs 1 "$long" > /dev/null
+read -r user system < "$work/time"
+
+awk -v s="$seconds" -v u="$user" -v k="$system" -v r="$rate" -v f="$format" 'BEGIN {
+    cpu = u + k
+    printf "%s at %d Hz, %.1f min of audio: %.2f s CPU = %.3f s per minute (%.0fx real time)\n",
+           f, r, s / 60, cpu, cpu / (s / 60), s / cpu
+}'
