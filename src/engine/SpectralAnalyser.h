@@ -50,6 +50,7 @@ private:
 
     std::unique_ptr<juce::dsp::FFT> fft;
     std::vector<float> fftBuffer, window, logSpectrum;
+    std::vector<juce::dsp::Complex<float>> spectrum;
     std::vector<SpectralPeak> peaks;
     double tuningCents = 0.0;
     double chromaLong[12] {}, bassLong[12] {}, mixShort[12] {};
