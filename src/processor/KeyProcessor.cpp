@@ -1,5 +1,6 @@
 #include "processor/KeyProcessor.h"
 
+#include "editor/KeyEditor.h"
 #include "processor/ParameterLayout.h"
 
 KeyProcessor::KeyProcessor()
@@ -100,7 +101,7 @@ bool KeyProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* KeyProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KeyEditor (*this);
 }
 
 int KeyProcessor::getNumPrograms()

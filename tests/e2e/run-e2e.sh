@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# End to end, as a user would: the standalone app on a private JACK server and X display
+# listens to a chord progression in D major, shows the key, and SEND writes it for VYR-TUNE.
+#   run-e2e.sh STANDALONE_APP ARTEFACT_DIR
+VYR_PROCESS_LIFETIME=150
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../hosts/lib.sh"
+
+app=$1
+artefacts=$2
+expected_key=2
+expected_name="D MAJOR"
+max_seconds=${VYR_E2E_MAX_SECONDS:-45}
+
+vyr_require_tools Xvfb openbox xprop xdotool import convert jackd jack_lsp jack-play sox
+[ -x "$app" ] || vyr_fail "no standalone app at $app (build first)"
+mkdir -p "$artefacts"
+rm -f "$artefacts"/e2e-*.png
+
+vyr_make_temp_home
+vyr_write_standalone_settings VYR-KEY.settings system
+exchange="$HOME/Documents/DI-DEDIVI/VYR/vyr-key.txt"
+
+"$here/make-progression.sh" "$VYR_TMP/progression.wav" 6
+
+vyr_start_jack 48000 512
+vyr_start_display 1600x1000
+
+vyr_spawn app "$app"
+window=$(vyr_wait_for_window '^VYR-KEY$' 30)
+vyr_wait_for_ports VYR-KEY:in_1 VYR-KEY:in_2
+sleep 1 # let the first paint land
+
+# The editor sits inside the window's border and title bar; its height follows its width
+# through the fixed 1100 x 700 aspect ratio, which tells the two apart.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+editor_x=-1
+for border in 4 1 0; do
+    editor_w=$((WIDTH - 2 * border))
+    editor_h=$(((editor_w * 700 + 550) / 1100))
+    title=$((HEIGHT - 2 * border - editor_h))
+    if [ "$title" -ge 0 ] && [ "$title" -le 40 ]; then
+        editor_x=$((X + border))
+        editor_y=$((Y + border + title))
+        break
+    fi
+done
+[ "$editor_x" -ge 0 ] || vyr_fail "unexpected window geometry ${WIDTH}x${HEIGHT}"
+vyr_log "window ${WIDTH}x${HEIGHT} at $X,$Y; editor ${editor_w}x${editor_h} at $editor_x,$editor_y"
+
+# Design units to screen pixels: one uniform scale, taken from the width.
+screen_x() { echo $((editor_x + ($1 * editor_w + 550) / 1100)); }
+screen_y() { echo $((editor_y + ($1 * editor_w + 550) / 1100)); }
+
+# A confirmed key fills the big letter with the brand gradient; the searching ghost is only
+# an outline. The share of bright pixels in the letter's box tells them apart.
+glyph_fill()
+{
+    local x0 y0 x1 y1
+    x0=$(screen_x 50); y0=$(screen_y 110); x1=$(screen_x 150); y1=$(screen_y 228)
+    import -window root -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" "$VYR_TMP/glyph.png"
+    convert "$VYR_TMP/glyph.png" -colorspace Gray -threshold 35% -format "%[fx:mean]" info:
+}
+
+fill=$(glyph_fill)
+vyr_log "before any audio: glyph fill $fill"
+awk -v f="$fill" 'BEGIN { exit !(f < 0.1) }' || vyr_fail "the glyph looks filled before any audio ($fill)"
+
+export JACK_PLAY_CONNECT_TO="VYR-KEY:in_%d"
+vyr_spawn jack-play jack-play "$VYR_TMP/progression.wav"
+
+confirmed=0
+for ((second = 1; second <= max_seconds; ++second)); do
+    sleep 1
+    fill=$(glyph_fill)
+    vyr_log "after ${second} s of audio: glyph fill $fill"
+    if awk -v f="$fill" 'BEGIN { exit !(f > 0.3) }'; then
+        confirmed=1
+        break
+    fi
+done
+import -window root "$artefacts/e2e-before-send.png"
+[ "$confirmed" -eq 1 ] || vyr_fail "no key was confirmed within $max_seconds s of audio"
+[ ! -e "$exchange" ] || vyr_fail "vyr-key.txt existed before SEND"
+
+# SEND TO VYR-TUNE: the button's centre, (872 + 198 / 2, 646 + 36 / 2) in design units.
+xdotool mousemove "$(screen_x 971)" "$(screen_y 664)"
+sleep 0.3
+xdotool click 1
+vyr_wait_until 5 test -f "$exchange" || vyr_fail "SEND wrote no vyr-key.txt"
+sleep 0.5
+import -window root "$artefacts/e2e-window.png"
+vyr_log "screenshots: $artefacts/e2e-before-send.png, $artefacts/e2e-window.png"
+
+vyr_log "vyr-key.txt: $(tr -d '\r' < "$exchange" | tr '\n' ' ')"
+grep -qx "key=$expected_key"$'\r' "$exchange" || vyr_fail "vyr-key.txt does not name key $expected_key"
+grep -qx "name=$expected_name"$'\r' "$exchange" || vyr_fail "vyr-key.txt does not name $expected_name"
+grep -qx "minor=0"$'\r' "$exchange" || vyr_fail "vyr-key.txt does not say major"
+vyr_log "PASS: the app confirmed $expected_name and sent it"

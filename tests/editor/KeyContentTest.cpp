@@ -1,0 +1,195 @@
+#include "KeyContentFixture.h"
+
+#include "processor/KeyExport.h"
+
+namespace
+{
+constexpr double tick = 1.0 / 30.0;
+}
+
+TEST_F (KeyContentTest, ClocksAdvanceByFixedStepsPerState)
+{
+    const auto& state = content.getDisplayState();
+    EXPECT_DOUBLE_EQ (state.revealSeconds, 99.0);
+    EXPECT_DOUBLE_EQ (state.clockSeconds, 0.0);
+
+    ticks (3); // searching while listening
+    EXPECT_NEAR (state.clockSeconds, 3 * tick, 1e-12);
+    EXPECT_NEAR (state.spinPhase, 3 * 0.03, 1e-12);
+    EXPECT_NEAR (state.revealSeconds, 99.0 + 3 * tick, 1e-12);
+    EXPECT_TRUE (state.listening);
+    EXPECT_FALSE (state.hasKey);
+
+    processor.listenValue->store (0.0f); // paused
+    ticks (2);
+    EXPECT_FALSE (state.listening);
+    EXPECT_NEAR (state.spinPhase, 3 * 0.03 + 2.0 / 600.0, 1e-12);
+
+    shown = withKey (7, true); // a key is shown, paused or not
+    ticks (1);
+    EXPECT_TRUE (state.hasKey);
+    EXPECT_NEAR (state.spinPhase, 3 * 0.03 + 2.0 / 600.0 + 0.006, 1e-12);
+    EXPECT_NEAR (state.clockSeconds, 6 * tick, 1e-12);
+}
+
+TEST_F (KeyContentTest, FirstReadHappensAtConstruction)
+{
+    KeyProcessor other;
+    KeyContent fresh (other, {});
+    EXPECT_EQ (fresh.getDisplayState().snapshot.key, -1);
+
+    shown = withKey (9, true);
+    content.setResultReader ([this] (KeySnapshot& out) { out = shown; });
+    EXPECT_EQ (content.getDisplayState().snapshot.key, 9);
+    EXPECT_FALSE (content.getDisplayState().hasKey); // decided by the tick only
+}
+
+TEST_F (KeyContentTest, RevealRestartsWhenAKeyFirstAppears)
+{
+    const auto& state = content.getDisplayState();
+
+    shown = withKey (7, false); // tentative only: not revealed
+    ticks (10);
+    EXPECT_GT (state.revealSeconds, 99.0);
+
+    shown.confirmed = true;
+    ticks (1);
+    EXPECT_NEAR (state.revealSeconds, tick, 1e-12);
+    ticks (17);
+    EXPECT_NEAR (state.revealSeconds, 18 * tick, 1e-12);
+
+    shown.key = 9; // another key while one is shown is no new reveal
+    ticks (1);
+    EXPECT_NEAR (state.revealSeconds, 19 * tick, 1e-12);
+
+    shown = KeySnapshot {}; // a reset, then a key again
+    ticks (5);
+    shown = withKey (2, true);
+    ticks (1);
+    EXPECT_NEAR (state.revealSeconds, tick, 1e-12);
+}
+
+TEST_F (KeyContentTest, WindowOpenedOnConfirmedKeyRevealsOnFirstTick)
+{
+    shown = withKey (21, true);
+    KeyContent opened (processor, {});
+    opened.setResultReader ([this] (KeySnapshot& out) { out = shown; });
+
+    EXPECT_DOUBLE_EQ (opened.getDisplayState().revealSeconds, 99.0);
+    opened.tick();
+    EXPECT_TRUE (opened.getDisplayState().hasKey);
+    EXPECT_NEAR (opened.getDisplayState().revealSeconds, tick, 1e-12);
+}
+
+TEST_F (KeyContentTest, ListenValueOfExactlyHalfCountsAsOff)
+{
+    processor.listenValue->store (0.5f);
+    ticks (1);
+    EXPECT_FALSE (content.getDisplayState().listening);
+
+    content.toggleListening(); // off, so the orb switches it on
+    EXPECT_GT (processor.listenValue->load(), 0.5f);
+    ticks (1);
+    EXPECT_TRUE (content.getDisplayState().listening);
+
+    content.toggleListening();
+    EXPECT_EQ (processor.listenValue->load(), 0.0f);
+}
+
+TEST_F (KeyContentTest, ToastsReplaceEachOtherAndExpireAfter54Ticks)
+{
+    EXPECT_LE (content.getToastSeconds(), 0.0);
+
+    content.showToast ("FIRST");
+    ticks (20);
+    content.showToast ("SECOND");
+    EXPECT_EQ (content.getToastText(), "SECOND");
+    EXPECT_DOUBLE_EQ (content.getToastSeconds(), 1.8);
+
+    ticks (53);
+    EXPECT_GT (content.getToastSeconds(), 0.0);
+    ticks (1);
+    EXPECT_LE (content.getToastSeconds(), 0.0);
+
+    ticks (5); // no further countdown below zero
+    EXPECT_GT (content.getToastSeconds(), -tick);
+}
+
+TEST_F (KeyContentTest, CopyAndSendWithoutKeyTouchNothing)
+{
+    const auto file = exchangeFileInHome();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText ("key=7\n"));
+    const auto before = file.loadFileAsString();
+    ticks (1);
+
+    content.sendKey();
+    EXPECT_EQ (content.getToastText(), "TODAVIA NO HAY TONALIDAD");
+    EXPECT_EQ (file.loadFileAsString(), before);
+
+    content.showToast ("OTHER");
+    content.copyKey(); // returns before the clipboard, so no display is needed
+    EXPECT_EQ (content.getToastText(), "TODAVIA NO HAY TONALIDAD");
+}
+
+TEST_F (KeyContentTest, SendActsOnTentativeKeyFromLastTick)
+{
+    shown = withKey (7, false);
+    ticks (1);
+    shown = withKey (2, false); // published after the tick: not what the user sees yet
+
+    content.sendKey();
+    EXPECT_EQ (content.getToastText(), utf8 ("\xe2\x9c\x93  ENVIADO A VYR-TUNE: G MAJOR"));
+
+    const auto lines = juce::StringArray::fromLines (exchangeFileInHome().loadFileAsString());
+    EXPECT_EQ (lines[0], "key=7");
+    EXPECT_EQ (lines[3], "name=G MAJOR");
+    EXPECT_EQ (lines[4], "bpm=120.0");
+}
+
+TEST_F (KeyContentTest, FailingSendSaysSo)
+{
+    // A plain file where the settings folder should be: nothing can be written below it.
+    const auto makerFolder = home.documents().getChildFile ("DI-DEDIVI");
+    ASSERT_TRUE (makerFolder.createDirectory());
+    ASSERT_TRUE (makerFolder.getChildFile ("VYR").replaceWithText ("not a folder"));
+
+    shown = withKey (21, true);
+    ticks (1);
+    content.sendKey();
+    EXPECT_EQ (content.getToastText(), "NO SE PUDO ENVIAR");
+    EXPECT_EQ (makerFolder.getChildFile ("VYR").loadFileAsString(), "not a folder");
+}
+
+TEST_F (KeyContentTest, ContextMenuResetShowsNoToastButResetButtonDoes)
+{
+    content.handleContextMenuResult (KeyContent::contextMenuReset);
+    EXPECT_TRUE (processor.resetRequested.exchange (false));
+    EXPECT_LE (content.getToastSeconds(), 0.0);
+    EXPECT_TRUE (content.getToastText().isEmpty());
+
+    content.handleContextMenuResult (0); // dismissed
+    content.handleContextMenuResult (3);
+    EXPECT_FALSE (processor.resetRequested.load());
+
+    content.requestReset();
+    EXPECT_TRUE (processor.resetRequested.load());
+    EXPECT_EQ (content.getToastText(), "REINICIADO: VOLVIENDO A ESCUCHAR");
+    EXPECT_DOUBLE_EQ (content.getToastSeconds(), 1.8);
+}
+
+TEST_F (KeyContentTest, PresetBoxFollowsPresetChangedElsewhereWithinASecond)
+{
+    EXPECT_EQ (content.getPresetBox().presetName, "Default");
+
+    ticks (5);
+    processor.setCurrentProgram (2); // e.g. the host switched programs
+    ticks (24);
+    EXPECT_EQ (content.getPresetBox().presetName, "Default");
+    ticks (1);
+    EXPECT_EQ (content.getPresetBox().presetName, "Acapella");
+
+    processor.setCurrentProgram (1);
+    ticks (30);
+    EXPECT_EQ (content.getPresetBox().presetName, "Instrumental");
+}
