@@ -90,10 +90,32 @@ xdotool click 1
 vyr_wait_until 5 test -f "$exchange" || vyr_fail "SEND wrote no vyr-key.txt"
 sleep 0.5
 import -window root "$artefacts/e2e-window.png"
-vyr_log "screenshots: $artefacts/e2e-before-send.png, $artefacts/e2e-window.png"
 
 vyr_log "vyr-key.txt: $(tr -d '\r' < "$exchange" | tr '\n' ' ')"
 grep -qx "key=$expected_key"$'\r' "$exchange" || vyr_fail "vyr-key.txt does not name key $expected_key"
 grep -qx "name=$expected_name"$'\r' "$exchange" || vyr_fail "vyr-key.txt does not name $expected_name"
 grep -qx "minor=0"$'\r' "$exchange" || vyr_fail "vyr-key.txt does not say major"
-vyr_log "PASS: the app confirmed $expected_name and sent it"
+
+# The orb pauses listening: it turns grey, and the key stays on show.
+orb_saturation()
+{
+    local x y
+    x=$(screen_x 1010); y=$(screen_y 462)
+    import -window root -crop "20x20+$x+$y" "$VYR_TMP/orb.png"
+    convert "$VYR_TMP/orb.png" -colorspace HSL -channel G -separate -format "%[fx:mean]" info:
+}
+listening_saturation=$(orb_saturation)
+xdotool mousemove "$(screen_x 1000)" "$(screen_y 452)"
+sleep 0.3
+xdotool click 1
+sleep 1
+paused_saturation=$(orb_saturation)
+fill=$(glyph_fill)
+import -window root "$artefacts/e2e-paused.png"
+vyr_log "orb saturation listening $listening_saturation, paused $paused_saturation; glyph fill $fill"
+awk -v l="$listening_saturation" -v p="$paused_saturation" 'BEGIN { exit !(l > 0.5 && p < 0.3) }' \
+    || vyr_fail "the orb did not turn grey when clicked"
+awk -v f="$fill" 'BEGIN { exit !(f > 0.3) }' || vyr_fail "the key was not kept on show while paused"
+
+vyr_log "PASS: the app confirmed $expected_name, sent it, and paused with the key on show"
+vyr_log "screenshots in $artefacts: e2e-before-send.png, e2e-window.png, e2e-paused.png"
