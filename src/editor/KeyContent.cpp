@@ -181,7 +181,9 @@ void KeyContent::openPresetMenu()
 
 void KeyContent::openContextMenu()
 {
+    // A menu draws with the default look and feel unless told otherwise; use the window's.
     juce::PopupMenu menu;
+    menu.setLookAndFeel (&getLookAndFeel());
     menu.addItem (contextMenuReset, utf8 ("Reiniciar el an\xc3\xa1lisis"));
     menu.addSeparator();
     menu.addItem (contextMenuWebsite, juce::String ("Visit ") + VYR_COMPANY_WEBSITE);
