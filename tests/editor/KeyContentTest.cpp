@@ -193,3 +193,57 @@ TEST_F (KeyContentTest, PresetBoxFollowsPresetChangedElsewhereWithinASecond)
     ticks (30);
     EXPECT_EQ (content.getPresetBox().presetName, "Instrumental");
 }
+
+TEST_F (KeyContentTest, ChildrenSitAtTheirDesignPlacesInStackingOrder)
+{
+    content.resized();
+    const auto& children = content.getChildren();
+    ASSERT_EQ (children.size(), 10);
+
+    // helix, orbit, orb, source, reset, copy, send, preset box, theme toggle, menu button
+    const juce::Rectangle<int> expected[] { { 420, 62, 640, 440 }, { 30, 538, 1040, 96 }, { 928, 380, 144, 144 },
+                                            { 30, 646, 200, 36 },  { 240, 646, 86, 36 },  { 334, 646, 112, 36 },
+                                            { 872, 646, 198, 36 }, { 788, 24, 170, 32 },  { 966, 24, 62, 32 },
+                                            { 1036, 24, 34, 32 } };
+    for (int i = 0; i < 10; ++i)
+    {
+        EXPECT_EQ (children[i]->getBounds(), expected[i]) << i;
+        EXPECT_TRUE (children[i]->isVisible()) << i;
+    }
+
+    EXPECT_NE (dynamic_cast<HelixView*> (children[0]), nullptr);
+    for (int view : { 0, 1 }) // the views never take the mouse
+    {
+        bool self = true, inner = true;
+        children[view]->getInterceptsMouseClicks (self, inner);
+        EXPECT_FALSE (self || inner) << view;
+    }
+    EXPECT_EQ (content.getBounds(), juce::Rectangle<int> (0, 0, 1100, 700));
+}
+
+TEST_F (KeyContentTest, ButtonsRunTheirActions)
+{
+    const auto& children = content.getChildren();
+    auto* orb = dynamic_cast<OrbButton*> (children[2]);
+    auto* reset = dynamic_cast<GlassButton*> (children[4]);
+    auto* copy = dynamic_cast<GlassButton*> (children[5]);
+    auto* send = dynamic_cast<GlassButton*> (children[6]);
+    ASSERT_TRUE (orb != nullptr && reset != nullptr && copy != nullptr && send != nullptr);
+    ASSERT_TRUE (orb->onClick && reset->onClick && copy->onClick && send->onClick);
+
+    orb->onClick();
+    EXPECT_EQ (processor.listenValue->load(), 0.0f);
+
+    reset->onClick();
+    EXPECT_TRUE (processor.resetRequested.load());
+    EXPECT_EQ (content.getToastText(), "REINICIADO: VOLVIENDO A ESCUCHAR");
+
+    copy->onClick();
+    EXPECT_EQ (content.getToastText(), "TODAVIA NO HAY TONALIDAD");
+
+    shown = withKey (0, true);
+    ticks (1);
+    send->onClick();
+    EXPECT_EQ (content.getToastText(), utf8 ("\xe2\x9c\x93  ENVIADO A VYR-TUNE: C MAJOR"));
+    EXPECT_TRUE (exchangeFileInHome().existsAsFile());
+}
