@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace stateBlocks;
 
 namespace
@@ -223,4 +226,30 @@ TEST (PluginState, StoredLengthBeyondTheBlockReadsWhatIsThere)
         restore (processor, block);
         EXPECT_EQ (processor.presets.currentName, "Far");
     }
+}
+
+// The restored result is written only while no audio callback runs: with the callback lock
+// held elsewhere, the restore must not get past it.
+TEST (PluginState, RestoreWaitsForTheAudioCallback)
+{
+    KeyProcessor processor;
+    const auto block = binaryOf (stateText ("lastKey=\"5\" lastScore=\"0.5\""));
+    std::atomic<bool> restored { false };
+
+    std::unique_ptr<std::thread> restorer;
+    {
+        const juce::ScopedLock audioCallback (processor.getCallbackLock());
+        restorer = std::make_unique<std::thread> ([&]
+                                                  {
+                                                      restore (processor, block);
+                                                      restored = true;
+                                                  });
+        juce::Thread::sleep (50);
+        EXPECT_FALSE (restored.load());
+        EXPECT_EQ (processor.engine.readSnapshot().key, -1);
+    }
+
+    restorer->join();
+    EXPECT_TRUE (restored.load());
+    EXPECT_EQ (processor.engine.readSnapshot().key, 5);
 }

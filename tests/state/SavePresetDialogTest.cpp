@@ -95,3 +95,49 @@ TEST_F (SavePresetDialogTest, CancelEmptyNameAndFailedWriteDoNothing)
     EXPECT_EQ (store.currentName, "Default");
     EXPECT_EQ (changes, 0);
 }
+
+// The dialog as shown: SAVE writes what was typed and CANCEL nothing; each window deletes
+// itself once its callback has run. Needs a display; runs the message loop once.
+TEST_F (SavePresetDialogTest, ShownDialogSavesOrCancelsOnDisplay)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+
+    using Safe = juce::Component::SafePointer<juce::AlertWindow>;
+    const auto showAndType = [this] (const juce::String& typed)
+    {
+        showSavePresetDialog (store, nullptr, [this] { ++changes; });
+        auto* window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        EXPECT_NE (window, nullptr);
+        if (window != nullptr)
+            window->getTextEditor ("name")->setText (typed, false);
+        return Safe (window);
+    };
+
+    auto saved = showAndType ("Shown");
+    ASSERT_NE (saved.getComponent(), nullptr);
+    saved->exitModalState (1);
+
+    auto cancelled = showAndType ("Cancelled");
+    ASSERT_NE (cancelled.getComponent(), nullptr);
+    cancelled->exitModalState (0);
+
+    // Until both windows are gone, with a bound in case they never go.
+    int ticks = 0;
+    std::function<void()> poll = [&]
+    {
+        if ((saved == nullptr && cancelled == nullptr) || ++ticks > 250)
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+        else
+            juce::Timer::callAfterDelay (20, poll);
+    };
+    juce::Timer::callAfterDelay (20, poll);
+    juce::MessageManager::getInstance()->runDispatchLoop();
+
+    EXPECT_EQ (saved.getComponent(), nullptr);
+    EXPECT_EQ (cancelled.getComponent(), nullptr);
+    EXPECT_EQ (changes, 1);
+    EXPECT_EQ (store.currentName, "Shown");
+    ASSERT_EQ (listUserPresets().size(), 1);
+    EXPECT_EQ (listUserPresets()[0].getFileName(), "Shown.vyrp");
+}
