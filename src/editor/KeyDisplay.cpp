@@ -1,7 +1,6 @@
 #include "editor/KeyDisplay.h"
 
 #include "editor/KeyDisplayText.h"
-#include "editor/SymbolText.h"
 #include "kit/KitGraphics.h"
 
 #include <BinaryData.h>
@@ -212,7 +211,7 @@ void paintToast (juce::Graphics& g, const juce::String& text, double toastSecond
 
     const float alpha = toastAlpha (toastSeconds);
     const auto toastFont = font (9.5f, vyr::bold);
-    const float width = symboltext::trackedWidth (toastFont, text, 2.0f) + 36.0f;
+    const float width = vyr::trackedTextWidth (toastFont, text, 2.0f) + 36.0f;
     const juce::Rectangle<float> pill (1070.0f - width, 604.0f, width, 30.0f);
 
     g.setColour (toastFill().withAlpha (alpha * 0.92f));
@@ -220,6 +219,6 @@ void paintToast (juce::Graphics& g, const juce::String& text, double toastSecond
     g.setColour (cyan.withAlpha (alpha * 0.8f));
     g.drawRoundedRectangle (pill, 15.0f, 1.0f);
 
-    symboltext::drawCentred (g, text, pill.getCentreX(), 622.5f, toastFont, 2.0f, ink().withAlpha (alpha));
+    vyr::drawTrackedText (g, text, pill.getCentreX(), 622.5f, toastFont, 2.0f, ink().withAlpha (alpha), true);
 }
 } // namespace keydisplay

@@ -1,4 +1,3 @@
-#include "editor/SymbolText.h"
 #include "kit/KitGraphics.h"
 
 #include <gtest/gtest.h>
@@ -90,30 +89,4 @@ TEST (KeyDisplayBackground, LightLogoKeepsHueDarkensAndSaturates)
 
     // The original is left as it was.
     EXPECT_EQ (logo.getPixelAt (0, 0).getRed(), 200);
-}
-
-TEST (SymbolText, MissingBrandGlyphsComeFromTheSystemFont)
-{
-    const auto brand = vyr::makeFont (20.0f, vyr::bold);
-    EXPECT_TRUE (symboltext::hasGlyph (brand, 'A'));
-    EXPECT_TRUE (symboltext::hasGlyph (brand, 0x2026)); // the ellipsis is in the brand font
-    EXPECT_FALSE (symboltext::hasGlyph (brand, 0x2713)); // the check mark is not
-
-    // The check mark is drawn from another font: it differs from the brand font's empty box.
-    const auto check = juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x93"));
-    auto glyphs = symboltext::trackedGlyphs (brand, check + "  OK", 2.0f);
-    ASSERT_EQ (glyphs.getNumGlyphs(), 5);
-    juce::Path drawn, box;
-    glyphs.getGlyph (0).createPath (drawn);
-    juce::GlyphArrangement missing;
-    missing.addLineOfText (brand, check, 0.0f, 0.0f);
-    missing.getGlyph (0).createPath (box);
-    EXPECT_FALSE (drawn.isEmpty());
-    EXPECT_NE (drawn.toString(), box.toString());
-
-    // Tracking moves glyph i by i * tracking.
-    auto untracked = symboltext::trackedGlyphs (brand, check + "  OK", 0.0f);
-    EXPECT_NEAR (glyphs.getGlyph (4).getLeft() - untracked.getGlyph (4).getLeft(), 8.0f, 1e-3f);
-    EXPECT_NEAR (symboltext::trackedWidth (brand, "OK", 2.0f),
-                 symboltext::trackedWidth (brand, "OK", 0.0f) + 2.0f, 1e-3f);
 }
