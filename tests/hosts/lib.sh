@@ -148,7 +148,10 @@ vyr_start_jack()
     local rate=${1:-48000} period=${2:-512}
     export JACK_DEFAULT_SERVER="$VYR_NAME"
     export JACK_NO_AUDIO_RESERVATION=1
-    vyr_spawn jackd jackd --name "$JACK_DEFAULT_SERVER" -d dummy -r "$rate" -p "$period"
+    # Real-time scheduling where the machine allows it (fewer xruns), none elsewhere.
+    local scheduling=--realtime
+    chrt --rr 10 true 2> /dev/null || scheduling=--no-realtime
+    vyr_spawn jackd jackd "$scheduling" --name "$JACK_DEFAULT_SERVER" -d dummy -r "$rate" -p "$period"
     VYR_JACK_PID=$VYR_LAST_PID
     vyr_wait_until 15 jack_lsp -s "$JACK_DEFAULT_SERVER" \
         || vyr_fail "the JACK dummy server '$JACK_DEFAULT_SERVER' did not start"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# lilv's lv2info finds the LV2 bundle and lists both parameters as ones a host may
-# read and write. Arguments: <bundle.lv2> <plug-in URI>
+# lilv's lv2info finds the LV2 bundle, shows the maker's e-mail as an address (not a
+# file in the bundle) and lists both parameters as ones a host may read and write. Arguments: <bundle.lv2> <plug-in URI>
 source "$(dirname "$0")/lib.sh"
 
 bundle=$1 uri=$2
@@ -12,6 +12,8 @@ LV2_PATH=$(dirname "$bundle")
 
 lv2info "$uri" > "$VYR_TMP/info.txt" 2>&1 || vyr_fail "lv2info cannot find $uri in $LV2_PATH"
 grep -q "Name: *VYR-KEY" "$VYR_TMP/info.txt" || vyr_fail "lv2info shows no name VYR-KEY"
+grep -q "Author Email: *mailto:" "$VYR_TMP/info.txt" \
+    || vyr_fail "the maker's e-mail is not a mailto: address: $(grep 'Author Email' "$VYR_TMP/info.txt")"
 
 # The plug-in's own Turtle description, as lv2info writes it out, holds the parameters.
 lv2info -p "$VYR_TMP/plugin.ttl" "$uri" > /dev/null 2>&1 || vyr_fail "lv2info -p failed"

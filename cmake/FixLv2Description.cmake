@@ -1,11 +1,16 @@
-# cmake -Dttl=<bundle>/dsp.ttl -P FixLv2ScalePoints.cmake
+# cmake -Dttl=<bundle>/dsp.ttl -P FixLv2Description.cmake
 #
-# JUCE 7.0.5 writes the scale points of discrete LV2 parameters as normalised values
-# (0, 0.5, 1) while it declares, sends and expects their values in the parameter's
+# Corrects two faults in the LV2 description JUCE 7.0.5 writes. Running it twice
+# changes nothing.
+#
+# The maker's e-mail address is written as a bare IRI, which hosts resolve against the
+# bundle (file:///…/VYR-KEY.lv2/support@…): it gets its mailto: scheme.
+#
+# The scale points of discrete parameters are written as normalised values
+# (0, 0.5, 1) while JUCE declares, sends and expects their values in the parameter's
 # own range (a choice's index, 0 to 2). Hosts then label the choices wrongly and set
 # the wrong one. For parameters with a whole-number range of more than one step, the
 # k-th scale point is rewritten to minimum + k; toggles (range 0..1) stay as they are.
-# Running it twice changes nothing.
 
 if(NOT EXISTS "${ttl}")
     message(FATAL_ERROR "no LV2 description at '${ttl}'")
@@ -14,6 +19,7 @@ endif()
 find_program(VYR_AWK NAMES awk mawk gawk REQUIRED)
 
 set(fix [=[
+/foaf:mbox <[^:>]+>/ { sub(/foaf:mbox </, "foaf:mbox <mailto:") }
 /^plug:/            { parameter = 0; minimum = ""; maximum = ""; point = 0 }
 /a lv2:Parameter/   { parameter = 1 }
 parameter && /lv2:minimum/ { minimum = $2 }
@@ -33,7 +39,7 @@ execute_process(COMMAND "${VYR_AWK}" "${fix}" "${ttl}"
 
 if(NOT status EQUAL 0)
     file(REMOVE "${fixed}")
-    message(FATAL_ERROR "could not fix the scale points in '${ttl}'")
+    message(FATAL_ERROR "could not correct '${ttl}'")
 endif()
 
 file(RENAME "${fixed}" "${ttl}")
