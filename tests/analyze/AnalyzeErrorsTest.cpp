@@ -12,7 +12,7 @@ struct BrokenFile
 {
     const char* name;
     const char* contents; // nullptr: the file is not created, or, with cutShort, a real one cut
-    const char* reason;   // expected in the error line
+    const char* reason; // expected in the error line
     bool cutShort = false;
 };
 
@@ -122,7 +122,7 @@ TEST (AnalyzeErrors, UsageErrorsExitWithTwoAndPrintTheUsage)
 
     // The same options spelled correctly are accepted.
     for (const auto& arguments : { juce::StringArray { "--jobs", "2", "--source", "beat", good },
-                                               juce::StringArray { "--jobs=1", "--source=voz", "--json", good },
-                                               juce::StringArray { "--trace", "--", good } })
+                                   juce::StringArray { "--jobs=1", "--source=voz", "--json", good },
+                                   juce::StringArray { "--trace", "--", good } })
         EXPECT_EQ (runAnalyser (arguments).status, 0) << arguments.joinIntoString (" ");
 }

@@ -9,7 +9,11 @@
 class FixtureFolder
 {
 public:
-    FixtureFolder() : folder (juce::File::createTempFile ("vyr-analyze-fixtures")) { folder.createDirectory(); }
+    FixtureFolder()
+        : folder (juce::File::createTempFile ("vyr-analyze-fixtures"))
+    {
+        folder.createDirectory();
+    }
     ~FixtureFolder() { folder.deleteRecursively(); }
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }

@@ -91,7 +91,7 @@ inline juce::MidiMessageSequence drumTrack (int bars)
     {
         const double tick = beat * ticksPerBeat;
         addNote (track, 10, beat % 2 == 0 ? 36 : 38, 100, tick, ticksPerBeat / 2); // kick, snare
-        addNote (track, 10, 42, 60, tick, ticksPerBeat / 4);                        // closed hi-hat
+        addNote (track, 10, 42, 60, tick, ticksPerBeat / 4); // closed hi-hat
         addNote (track, 10, 42, 45, tick + ticksPerBeat / 2, ticksPerBeat / 4);
     }
 

@@ -31,11 +31,11 @@ bool renderAll (const std::vector<Rendering>& renderings, const FixtureFolder& f
         if (! progression::writeMidiFile (midi, rendering.key, progressionBpm, progressionRepeats))
             return false;
 
-        processes.push_back (spawnProgram ({ "fluidsynth", "-n", "-i", "-q", "-g", "0.5",
-                                             "-r", juce::String ((int) rendering.sampleRate),
-                                             "-F", rendering.audio.getFullPathName(),
-                                             soundFont.getFullPathName(), midi.getFullPathName() },
-                                           folder.file ("render.out"), folder.file ("render.err")));
+        juce::StringArray command { "fluidsynth", "-n", "-i", "-q", "-g", "0.5" };
+        command.addArray ({ "-r", juce::String ((int) rendering.sampleRate) });
+        command.addArray ({ "-F", rendering.audio.getFullPathName() });
+        command.addArray ({ soundFont.getFullPathName(), midi.getFullPathName() });
+        processes.push_back (spawnProgram (command, folder.file ("render.out"), folder.file ("render.err")));
     }
 
     bool allRendered = true;

@@ -12,7 +12,7 @@ constexpr double twoPi = 6.283185307179586476925;
 
 struct Chord
 {
-    int root = 0;       // pitch class
+    int root = 0; // pitch class
     bool minor = false; // triad quality
     int beats = 2;
 };

@@ -12,7 +12,7 @@ constexpr unsigned int mostChannels = 64;
 bool storesPlainSamples (const juce::AudioFormat& format)
 {
     return dynamic_cast<const juce::WavAudioFormat*> (&format) != nullptr
-        || dynamic_cast<const juce::AiffAudioFormat*> (&format) != nullptr;
+           || dynamic_cast<const juce::AiffAudioFormat*> (&format) != nullptr;
 }
 
 juce::AudioFormat* formatForExtension (juce::AudioFormatManager& formats, const juce::File& file)
@@ -72,7 +72,8 @@ bool AudioFileDecoder::checkNotTruncated (juce::int64 fileBytes)
     if (bytesPerFrame <= 0 || fileBytes >= reader->lengthInSamples * bytesPerFrame)
         return true;
 
-    const auto seconds = [this] (juce::int64 frames) { return juce::String ((double) frames / reader->sampleRate, 1); };
+    const auto seconds = [this] (juce::int64 frames)
+    { return juce::String ((double) frames / reader->sampleRate, 1); };
     return fail ("truncated (the header promises " + seconds (reader->lengthInSamples) + " s, the file holds at most "
                  + seconds (fileBytes / bytesPerFrame) + " s)");
 }

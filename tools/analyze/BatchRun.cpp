@@ -41,10 +41,10 @@ class Batch
 {
 public:
     explicit Batch (const AnalyzeOptions& optionsToUse)
-        : options (optionsToUse),
-          count (options.files.size()),
-          reports ((size_t) count),
-          progress (new std::atomic<float>[(size_t) count])
+        : options (optionsToUse)
+        , count (options.files.size())
+        , reports ((size_t) count)
+        , progress (new std::atomic<float>[(size_t) count])
     {
         for (int i = 0; i < count; ++i)
             progress[(size_t) i] = 0.0f;
@@ -54,8 +54,13 @@ public:
     {
         const int jobs = options.jobs > 0 ? options.jobs : juce::SystemStats::getNumCpus();
 
-        runJobsInOrder (
-            count, jobs, [this] (int index) { analyse (index); }, [this] (int index) { deliver (index); }, [this] { showProgress(); });
+        const auto task = [this] (int index)
+        { analyse (index); };
+        const auto deliverResult = [this] (int index)
+        { deliver (index); };
+        const auto tick = [this]
+        { showProgress(); };
+        runJobsInOrder (count, jobs, task, deliverResult, tick);
 
         progressLine.clear();
         std::fflush (stdout);

@@ -39,7 +39,10 @@ void splitInlineValue (const juce::String& argument, juce::String& name, juce::S
 class Parser
 {
 public:
-    explicit Parser (const juce::StringArray& args) : arguments (args) {}
+    explicit Parser (const juce::StringArray& args)
+        : arguments (args)
+    {
+    }
 
     ParsedCommandLine run()
     {
@@ -79,9 +82,11 @@ private:
         else if (name == "--json" || name == "--trace")
             setOutput (name == "--json" ? OutputStyle::json : OutputStyle::trace, name, hasValue);
         else if (name == "--source")
-            takeValue (name, hasValue, value, [this] (const juce::String& v) { return parseSource (v, result.options.source); });
+            takeValue (name, hasValue, value, [this] (const juce::String& v)
+                       { return parseSource (v, result.options.source); });
         else if (name == "--jobs")
-            takeValue (name, hasValue, value, [this] (const juce::String& v) { return parseJobs (v, result.options.jobs); });
+            takeValue (name, hasValue, value, [this] (const juce::String& v)
+                       { return parseJobs (v, result.options.jobs); });
         else
             result.error = "unknown option " + argument;
     }

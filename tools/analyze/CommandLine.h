@@ -8,8 +8,8 @@
 enum class OutputStyle
 {
     summary, // one line for a person
-    json,    // one JSON object with the final result
-    trace    // one JSON object per publication step
+    json, // one JSON object with the final result
+    trace // one JSON object per publication step
 };
 
 struct AnalyzeOptions

@@ -40,9 +40,7 @@ void recordTrace (KeyProcessor& processor, std::vector<TraceStep>& trace, const 
     trace.reserve ((size_t) ((double) decoder.getLengthInFrames() / framesPerStep) + 2);
 
     processor.engine.setPublicationObserver ([&processor, &trace] (const KeySnapshot& snapshot)
-    {
-        trace.push_back ({ snapshot, processor.engine.getInputSampleCount() });
-    });
+                                             { trace.push_back ({ snapshot, processor.engine.getInputSampleCount() }); });
 }
 
 void processChunk (KeyProcessor& processor, juce::AudioBuffer<float>& chunk, int channels, int frames)

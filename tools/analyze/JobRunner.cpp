@@ -13,7 +13,9 @@ class OrderedJobs
 {
 public:
     OrderedJobs (int numTasks, const std::function<void (int)>& taskToRun)
-        : count (numTasks), task (taskToRun), finished ((size_t) numTasks, false)
+        : count (numTasks)
+        , task (taskToRun)
+        , finished ((size_t) numTasks, false)
     {
     }
 
@@ -44,7 +46,8 @@ private:
     bool waitFor (int index)
     {
         std::unique_lock<std::mutex> lock (mutex);
-        return changed.wait_for (lock, std::chrono::milliseconds (250), [&] { return finished[(size_t) index]; });
+        return changed.wait_for (lock, std::chrono::milliseconds (250), [&]
+                                 { return finished[(size_t) index]; });
     }
 
     const int count;
@@ -70,7 +73,8 @@ void runJobsInOrder (int count,
     const int numWorkers = jobs < 1 ? 1 : (jobs < count ? jobs : count);
 
     for (int i = 0; i < numWorkers; ++i)
-        workers.emplace_back ([&orderedJobs] { orderedJobs.work(); });
+        workers.emplace_back ([&orderedJobs]
+                              { orderedJobs.work(); });
 
     orderedJobs.deliverAll (deliver, tick);
 

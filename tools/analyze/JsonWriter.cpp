@@ -20,12 +20,23 @@ void appendEscaped (std::string& text, juce::juce_wchar c)
 {
     switch (c)
     {
-        case '"': text += "\\\""; return;
-        case '\\': text += "\\\\"; return;
-        case '\n': text += "\\n"; return;
-        case '\r': text += "\\r"; return;
-        case '\t': text += "\\t"; return;
-        default: break;
+        case '"':
+            text += "\\\"";
+            return;
+        case '\\':
+            text += "\\\\";
+            return;
+        case '\n':
+            text += "\\n";
+            return;
+        case '\r':
+            text += "\\r";
+            return;
+        case '\t':
+            text += "\\t";
+            return;
+        default:
+            break;
     }
 
     appendFormatted (text, "\\u%04x", (unsigned int) c);

@@ -18,9 +18,16 @@ for part in "$work"/parts/*.wav; do
     sox "$part" -r "$rate" "$work/$(basename "$part")"
 done
 
+joined="$work/joined.wav"
+sox "$work"/*.wav "$joined"
+seconds="$(soxi -D "$joined")"
+
 long="$work/long.$format"
-sox "$work"/*.wav "$long"
-seconds="$(soxi -D "$long")"
+case "$format" in
+    wav) mv "$joined" "$long" ;;
+    mp3) lame --quiet -b 192 "$joined" "$long" ;;
+    *) sox "$joined" "$long" ;;
+esac
 
 /usr/bin/time -f "%U %S" -o "$work/time" "$build/tools/analyze/vyr-key-analyze" --jobs 1 "$long" > /dev/null
 read -r user system < "$work/time"
