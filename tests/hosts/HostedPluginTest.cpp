@@ -111,3 +111,52 @@ TEST_P (HostedPluginTest, PassesAudioThroughBitForBitAtEveryRateAndBlockSize)
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPluginTest, ::testing::Values (Format::vst3, Format::lv2), formatName);
 } // namespace
+
+// LV2 ports are fixed by the plug-in's description; a VST3 host negotiates the layout.
+TEST (HostedVst3, AcceptsMatchingMonoOrStereoAndRefusesMismatchedLayouts)
+{
+    PluginLoader loader;
+    juce::String error;
+    auto plugin = loader.loadVst3 (juce::File (VYR_TEST_VST3_BUNDLE), 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+    struct Layout
+    {
+        juce::AudioChannelSet input, output;
+        bool accepted;
+    };
+
+    for (const auto& layout : { Layout { mono, mono, true },
+                                Layout { stereo, stereo, true },
+                                Layout { mono, stereo, false },
+                                Layout { stereo, mono, false } })
+    {
+        juce::AudioProcessor::BusesLayout buses;
+        buses.inputBuses.add (layout.input);
+        buses.outputBuses.add (layout.output);
+
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (buses), layout.accepted)
+            << layout.input.getDescription() << " in, " << layout.output.getDescription() << " out";
+    }
+}
+
+TEST (HostedVst3, PassesMonoThroughBitForBit)
+{
+    PluginLoader loader;
+    juce::String error;
+    auto plugin = loader.loadVst3 (juce::File (VYR_TEST_VST3_BUNDLE), 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    juce::AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add (juce::AudioChannelSet::mono());
+    mono.outputBuses.add (juce::AudioChannelSet::mono());
+    ASSERT_TRUE (plugin->setBusesLayout (mono));
+    ASSERT_EQ (plugin->getTotalNumOutputChannels(), 1);
+
+    const auto result = runPassThrough (*plugin, { 44100.0, 256, { 256, 0, 1, 100 }, 1.0 });
+
+    EXPECT_TRUE (result.identical) << result.describe();
+    EXPECT_EQ (result.samplesCompared, 44100) << result.describe();
+}

@@ -260,3 +260,56 @@ vyr_wait_for_window()
     done
     vyr_fail "no window titled '$title' appeared within $seconds s"
 }
+
+# Starts the standalone app (after vyr_start_jack and vyr_start_display) in a fresh
+# HOME whose settings put it on JACK with its input unmuted, and waits until its window
+# shows and its JACK ports exist. Sets VYR_APP_PID and VYR_APP_WINDOW.
+# Arguments: executable, product name (window title, JACK client, settings file).
+vyr_start_standalone()
+{
+    local app=$1 name=${2:-VYR-KEY}
+    vyr_make_temp_home
+    vyr_write_standalone_settings "$name.settings" system
+    vyr_spawn app "$app"
+    VYR_APP_PID=$VYR_LAST_PID
+    VYR_APP_WINDOW=$(vyr_wait_for_window "$name" 30)
+    vyr_wait_until 20 vyr_jack_has_port "$name:out_1" \
+        || vyr_fail "the app never joined JACK; ports: $(jack_lsp | tr '\n' ' ')"
+    vyr_wait_for_ports "$name:in_1" "$name:in_2" "$name:out_2"
+    vyr_log "app window $VYR_APP_WINDOW: $(xdotool getwindowgeometry "$VYR_APP_WINDOW" | tr '\n' ' ')"
+}
+
+# Saves the whole screen as a PNG.
+vyr_screenshot()
+{
+    mkdir -p "$(dirname "$1")"
+    import -window root "$1" || vyr_fail "could not take a screenshot"
+    vyr_log "screenshot: $1"
+}
+
+# Fails unless the window's area in screenshot $1 has real content (not one flat
+# colour): proof that the editor painted, not merely that a window was mapped.
+vyr_expect_window_painted()
+{
+    local screenshot=$1 X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$VYR_APP_WINDOW")"
+    local spread
+    spread=$(convert "$screenshot" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -colorspace Gray \
+        -format '%[fx:standard_deviation]' info:) || vyr_fail "could not measure the screenshot"
+    awk -v spread="$spread" 'BEGIN { exit spread > 0.02 ? 0 : 1 }' \
+        || vyr_fail "the app's window is one flat colour (grey spread $spread): nothing painted"
+    vyr_log "window content grey spread: $spread"
+}
+
+# Closes the app's window as a user would (the window manager's close key) and waits
+# for the app to quit; fails the test if it hangs or quits with an error.
+vyr_close_standalone()
+{
+    xdotool windowactivate --sync "$VYR_APP_WINDOW" > /dev/null 2>&1 || true
+    xdotool key --clearmodifiers alt+F4
+    local status=0
+    vyr_wait_exit 20 "$VYR_APP_PID" || status=$?
+    [ "$status" -ne 124 ] || vyr_fail "the app did not quit within 20 s of closing its window"
+    [ "$status" -eq 0 ] || vyr_fail "the app quit with status $status"
+    vyr_log "the app quit cleanly"
+}
