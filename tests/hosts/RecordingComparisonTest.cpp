@@ -52,10 +52,18 @@ TEST (RecordingComparison, AcceptsACleanPathAndRejectsEachKindOfDamage)
               audio.copyFrom (1, 0, copy, 0, 0, copy.getNumSamples());
           },
           false },
-        { "3 dB quieter", [] (auto& audio) { audio.applyGain (0.7071f); }, false },
-        { "one silent channel", [] (auto& audio) { audio.clear (1, 0, audio.getNumSamples()); }, false },
-        { "100 ms drop-out", [] (auto& audio) { audio.clear (leadIn + 48000, 4800); }, false },
-        { "inverted channel", [] (auto& audio) { audio.applyGain (1, 0, audio.getNumSamples(), -1.0f); }, false },
+        { "3 dB quieter", [] (auto& audio)
+          { audio.applyGain (0.7071f); },
+          false },
+        { "one silent channel", [] (auto& audio)
+          { audio.clear (1, 0, audio.getNumSamples()); },
+          false },
+        { "100 ms drop-out", [] (auto& audio)
+          { audio.clear (leadIn + 48000, 4800); },
+          false },
+        { "inverted channel", [] (auto& audio)
+          { audio.applyGain (1, 0, audio.getNumSamples(), -1.0f); },
+          false },
     };
 
     for (const auto& damage : cases)

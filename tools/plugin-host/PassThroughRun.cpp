@@ -12,8 +12,8 @@ namespace
 struct ParameterMoves
 {
     explicit ParameterMoves (juce::AudioPluginInstance& plugin)
-        : listen (findHostedParameter (plugin, "Listen")),
-          source (findHostedParameter (plugin, "Source"))
+        : listen (findHostedParameter (plugin, "Listen"))
+        , source (findHostedParameter (plugin, "Source"))
     {
     }
 
@@ -54,9 +54,7 @@ bool sameBits (float a, float b)
     return std::memcmp (&a, &b, sizeof (float)) == 0;
 }
 
-void compareBlock (const juce::AudioBuffer<float>& input, int start,
-                   const juce::AudioBuffer<float>& output, int numChannels, int numSamples,
-                   PassThroughResult& result)
+void compareBlock (const juce::AudioBuffer<float>& input, int start, const juce::AudioBuffer<float>& output, int numChannels, int numSamples, PassThroughResult& result)
 {
     for (int channel = 0; channel < numChannels && result.identical; ++channel)
     {

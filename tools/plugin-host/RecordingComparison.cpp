@@ -42,8 +42,7 @@ int bestEnvelopeLag (const std::vector<double>& reference, const std::vector<dou
     return bestLag;
 }
 
-double dotAt (const juce::AudioBuffer<float>& reference, const juce::AudioBuffer<float>& recording,
-              int channel, int lag)
+double dotAt (const juce::AudioBuffer<float>& reference, const juce::AudioBuffer<float>& recording, int channel, int lag)
 {
     const auto* a = reference.getReadPointer (channel);
     const auto* b = recording.getReadPointer (channel, lag);
@@ -53,8 +52,7 @@ double dotAt (const juce::AudioBuffer<float>& reference, const juce::AudioBuffer
     return sum;
 }
 
-int bestSampleLag (const juce::AudioBuffer<float>& reference, const juce::AudioBuffer<float>& recording,
-                   int numChannels, int around)
+int bestSampleLag (const juce::AudioBuffer<float>& reference, const juce::AudioBuffer<float>& recording, int numChannels, int around)
 {
     const int last = recording.getNumSamples() - reference.getNumSamples();
     int bestLag = juce::jlimit (0, last, around);
@@ -86,7 +84,8 @@ double energy (const float* data, int numSamples)
 
 RecordingComparison::Channel measureChannel (const juce::AudioBuffer<float>& reference,
                                              const juce::AudioBuffer<float>& recording,
-                                             int channel, int lag)
+                                             int channel,
+                                             int lag)
 {
     const int length = reference.getNumSamples();
     const double referenceEnergy = energy (reference.getReadPointer (channel), length);

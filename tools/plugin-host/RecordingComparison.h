@@ -10,7 +10,7 @@ struct RecordingComparison
 {
     struct Channel
     {
-        double gainDb = 0.0;      // recorded level relative to the reference
+        double gainDb = 0.0; // recorded level relative to the reference
         double correlation = 0.0; // normalised, 1 for the same shape
     };
 

@@ -45,8 +45,7 @@ double gate (const Burst& burst, double t)
 
 // A linear sweep from `fromHz` to `toHz` over the signal, gated into bursts: the sweep
 // makes the shape unique, so a recording lines up with it at exactly one lag.
-void writeSweptBursts (float* out, int numSamples, double sampleRate, double fromHz, double toHz,
-                       double level, const std::array<Burst, 3>& bursts)
+void writeSweptBursts (float* out, int numSamples, double sampleRate, double fromHz, double toHz, double level, const std::array<Burst, 3>& bursts)
 {
     const double duration = numSamples / sampleRate;
 
@@ -86,9 +85,7 @@ juce::AudioBuffer<float> makeToneBursts (double sampleRate)
     const int numSamples = (int) (2.0 * sampleRate);
     juce::AudioBuffer<float> signal (2, numSamples);
 
-    writeSweptBursts (signal.getWritePointer (0), numSamples, sampleRate, 300.0, 3000.0, 0.5,
-                      { Burst { 0.10, 0.45 }, Burst { 0.60, 0.70 }, Burst { 0.90, 1.50 } });
-    writeSweptBursts (signal.getWritePointer (1), numSamples, sampleRate, 2500.0, 200.0, 0.25,
-                      { Burst { 0.20, 0.40 }, Burst { 0.75, 1.20 }, Burst { 1.35, 1.85 } });
+    writeSweptBursts (signal.getWritePointer (0), numSamples, sampleRate, 300.0, 3000.0, 0.5, { Burst { 0.10, 0.45 }, Burst { 0.60, 0.70 }, Burst { 0.90, 1.50 } });
+    writeSweptBursts (signal.getWritePointer (1), numSamples, sampleRate, 2500.0, 200.0, 0.25, { Burst { 0.20, 0.40 }, Burst { 0.75, 1.20 }, Burst { 1.35, 1.85 } });
     return signal;
 }
