@@ -31,25 +31,3 @@ void SignalConditioner::reset() noexcept
     ringWrite = 0;
     peakLevel = 0.0f;
 }
-
-bool SignalConditioner::push (float x, float& decimated) noexcept
-{
-    // A NaN or infinity must never reach a filter state.
-    if (! std::isfinite (x))
-        x = 0.0f;
-
-    const double band = antiAlias2.process (antiAlias1.process ((double) x));
-
-    if (++decimationPhase < decimation)
-        return false;
-
-    decimationPhase = 0;
-    const float s = (float) highPass30.process (band);
-
-    peakLevel = std::max (peakLevel * 0.9995f, std::abs (s));
-    analysisRing[(size_t) ringWrite] = s;
-    ringWrite = (ringWrite + 1) % ringSize;
-
-    decimated = s;
-    return true;
-}
