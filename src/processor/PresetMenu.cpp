@@ -95,8 +95,13 @@ void showPresetMenu (PresetStore& store, juce::Component* target, std::function<
         options = options.withTargetComponent (target);
 
     juce::Component::SafePointer<juce::Component> safeTarget (target);
-    buildPresetMenu (store, userPresets)
-        .showMenuAsync (options, [&store, userPresets, safeTarget, onChanged] (int result)
+    auto menu = buildPresetMenu (store, userPresets);
+
+    // A menu draws with the default look and feel unless told otherwise; use the window's.
+    if (target != nullptr)
+        menu.setLookAndFeel (&target->getLookAndFeel());
+
+    menu.showMenuAsync (options, [&store, userPresets, safeTarget, onChanged] (int result)
                         {
                             handlePresetMenuResult (result, store, userPresets, safeTarget.getComponent(), onChanged);
                         });
