@@ -206,7 +206,7 @@ vyr_start_display()
         number=$((100 + RANDOM % 900))
         [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ] || continue
         vyr_spawn "xvfb$number" Xvfb ":$number" -screen 0 "${size}x24" -nolisten tcp
-        if vyr_wait_until 15 vyr_x_display_answers ":$number"; then
+        if vyr_wait_until 30 vyr_x_display_answers ":$number"; then
             export DISPLAY=":$number"
             break
         fi
@@ -214,7 +214,7 @@ vyr_start_display()
     done
     [ "${DISPLAY:-}" = ":${number:-}" ] || vyr_fail "Xvfb did not start"
     vyr_spawn openbox openbox --sm-disable
-    vyr_wait_until 15 vyr_x_has_window_manager || vyr_fail "openbox did not take over display $DISPLAY"
+    vyr_wait_until 30 vyr_x_has_window_manager || vyr_fail "openbox did not take over display $DISPLAY"
     vyr_log "X display $DISPLAY ($size) with openbox"
 }
 
