@@ -4,9 +4,9 @@
 
 void SpectralAnalyser::prepare()
 {
-    fft = std::make_unique<juce::dsp::FFT> (fftOrder);
+    fft.prepare (fftOrder);
     fftBuffer.resize (2 * fftSize, 0.0f);
-    spectrum.resize (fftSize);
+    magnitudes.resize (fftSize / 2 + 1, 0.0f);
     logSpectrum.resize (fftSize / 2 + 1, 0.0f);
 
     window.resize (fftSize);
@@ -28,15 +28,14 @@ double SpectralAnalyser::windowFrame (const std::vector<float>& ring, int ringWr
 {
     double sumSquares = 0.0;
 
-    // Interleaved as complex values with zero imaginary parts, ready for the transform.
     for (int i = 0; i < fftSize; ++i)
     {
         const float v = ring[(size_t) ((ringWrite + i) & (fftSize - 1))];
-        fftBuffer[(size_t) (2 * i)] = v * window[(size_t) i];
-        fftBuffer[(size_t) (2 * i + 1)] = 0.0f;
+        fftBuffer[(size_t) i] = v * window[(size_t) i];
         sumSquares += (double) v * (double) v;
     }
 
+    std::fill (fftBuffer.begin() + fftSize, fftBuffer.end(), 0.0f);
     return sumSquares;
 }
 
@@ -44,7 +43,7 @@ SpectralFrame SpectralAnalyser::analyse (const std::vector<float>& ring, int rin
 {
     SpectralFrame frame;
 
-    if (fft == nullptr)
+    if (fft.getSize() != fftSize)
         return frame;
 
     frame.rms = std::sqrt (windowFrame (ring, ringWrite) / fftSize);
@@ -58,16 +57,14 @@ SpectralFrame SpectralAnalyser::analyse (const std::vector<float>& ring, int rin
 
 void SpectralAnalyser::derivePitchClasses (SpectralFrame& frame, double analysisRate) noexcept
 {
-    // The complex transform out of place: the same |X[k]| as the real-only in-place one,
-    // but no back end needs scratch memory for it while it runs.
-    fft->perform (reinterpret_cast<const juce::dsp::Complex<float>*> (fftBuffer.data()), spectrum.data(), false);
-
     const double binWidth = (double) (float) (analysisRate / fftSize);
     const int kMax = std::min ((int) (spectralpeaks::highestFrequency / binWidth), fftSize / 2 - 2);
     const int kMin = (int) (spectralpeaks::lowestFrequency / binWidth);
 
+    fft.magnitudes (fftBuffer.data(), magnitudes.data(), kMin, kMax);
+
     for (int k = kMin; k <= kMax; ++k)
-        logSpectrum[(size_t) k] = std::log1p (0.5f * std::abs (spectrum[(size_t) k]));
+        logSpectrum[(size_t) k] = std::log1p (0.5f * magnitudes[(size_t) k]);
 
     spectralpeaks::pickPeaks (logSpectrum.data(), kMin, kMax, binWidth, peaks);
     spectralpeaks::suppressHarmonics (peaks);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/RealSpectrum.h"
 #include "engine/SpectralPeaks.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -48,9 +49,8 @@ private:
     double windowFrame (const std::vector<float>& ring, int ringWrite) noexcept;
     void derivePitchClasses (SpectralFrame& frame, double analysisRate) noexcept;
 
-    std::unique_ptr<juce::dsp::FFT> fft;
-    std::vector<float> fftBuffer, window, logSpectrum;
-    std::vector<juce::dsp::Complex<float>> spectrum;
+    RealSpectrum fft;
+    std::vector<float> fftBuffer, window, magnitudes, logSpectrum;
     std::vector<SpectralPeak> peaks;
     double tuningCents = 0.0;
     double chromaLong[12] {}, bassLong[12] {}, mixShort[12] {};

@@ -1,0 +1,35 @@
+#include "engine/RealSpectrum.h"
+
+#include <gtest/gtest.h>
+
+// The split half-size transform gives the magnitudes of the full-size real transform.
+TEST (RealSpectrum, MatchesTheFullSizeRealTransform)
+{
+    constexpr int order = 13, size = 1 << order;
+    RealSpectrum spectrum;
+    spectrum.prepare (order);
+    juce::dsp::FFT reference (order);
+
+    juce::Random random (1234);
+    std::vector<float> frame (size), full (2 * size), ours (size / 2 + 1, -1.0f);
+    for (int i = 0; i < size; ++i)
+        frame[(size_t) i] = random.nextFloat() - 0.5f + 0.3f * std::sin (0.05f * (float) i);
+
+    std::copy (frame.begin(), frame.end(), full.begin());
+    reference.performFrequencyOnlyForwardTransform (full.data(), true);
+    const auto untouched = frame;
+    spectrum.magnitudes (frame.data(), ours.data(), 0, size / 2);
+
+    const float peak = *std::max_element (full.begin(), full.begin() + size / 2 + 1);
+    for (int k = 0; k <= size / 2; ++k)
+        ASSERT_NEAR (ours[(size_t) k], full[(size_t) k], 2e-6f * peak) << k;
+
+    EXPECT_EQ (frame, untouched);
+
+    // Only the bins asked for are written.
+    std::vector<float> part (size / 2 + 1, -1.0f);
+    spectrum.magnitudes (frame.data(), part.data(), 10, 20);
+    EXPECT_EQ (part[9], -1.0f);
+    EXPECT_EQ (part[21], -1.0f);
+    EXPECT_EQ (part[15], ours[15]);
+}
