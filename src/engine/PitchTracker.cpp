@@ -6,23 +6,24 @@ namespace
 {
 constexpr int maxLag = 255;
 constexpr int diffLength = 256;
+constexpr int lagBlock = 32;
 
-// d(tau) for tau = 1..tauMax. Each lag's sum runs over i in order; the lags are
+// d(tau) for tau = first..last. Each lag's sum runs over i in order; the lags are
 // interleaved only so that the loop vectorises, with wider vectors where the processor
 // has them (no fused multiply-add, so every variant gives the same bits).
 #if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
 __attribute__ ((target_clones ("avx2", "default")))
 #endif
-void differenceFunction (const float* x, int tauMax, double* d) noexcept
+void differenceBlock (const float* x, int first, int last, double* d) noexcept
 {
-    std::fill (d, d + tauMax + 1, 0.0);
+    std::fill (d + first, d + last + 1, 0.0);
 
     for (int i = 0; i < diffLength; ++i)
     {
         const float xi = x[i];
         const float* shifted = x + i;
 
-        for (int tau = 1; tau <= tauMax; ++tau)
+        for (int tau = first; tau <= last; ++tau)
         {
             const double diff = (double) (xi - shifted[tau]);
             d[tau] += diff * diff;
@@ -30,17 +31,43 @@ void differenceFunction (const float* x, int tauMax, double* d) noexcept
     }
 }
 
-// Turns d into the cumulative-mean-normalised d' in place.
-void normaliseByCumulativeMean (double* d, int tauMax) noexcept
+// The cumulative-mean-normalised difference d'(tau), computed a block of lags at a time
+// and only as far as the search needs it: d'(tau) depends on the lags up to tau alone.
+class NormalisedDifference
 {
-    double running = 0.0;
+public:
+    NormalisedDifference (const float* frame, int maxTau) noexcept : x (frame), tauMax (maxTau) {}
 
-    for (int tau = 1; tau <= tauMax; ++tau)
+    double operator() (int tau) noexcept
     {
-        running += d[tau];
-        d[tau] = running > 0.0 ? d[tau] * tau / running : 1.0;
+        while (computed < tau)
+            extend();
+
+        return d[tau];
     }
-}
+
+private:
+    void extend() noexcept
+    {
+        const int first = computed + 1;
+        const int last = std::min (tauMax, computed + lagBlock);
+        differenceBlock (x, first, last, d);
+
+        for (int tau = first; tau <= last; ++tau)
+        {
+            running += d[tau];
+            d[tau] = running > 0.0 ? d[tau] * tau / running : 1.0;
+        }
+
+        computed = last;
+    }
+
+    const float* x;
+    int tauMax;
+    int computed = 0;
+    double running = 0.0;
+    double d[maxLag + 1];
+};
 } // namespace
 
 PitchEstimate PitchTracker::analyseFrame (const float* x, double analysisRate, double tuningCents) noexcept
@@ -58,31 +85,28 @@ PitchEstimate PitchTracker::analyseFrame (const float* x, double analysisRate, d
 
     const int tauMin = std::max (2, (int) (analysisRate / 1500.0));
     const int tauMax = std::min (maxLag, (int) (analysisRate / 70.0));
-
-    double d[maxLag + 1];
-    differenceFunction (x, tauMax, d);
-    normaliseByCumulativeMean (d, tauMax);
+    NormalisedDifference dPrime (x, tauMax);
 
     int tau = tauMin;
-    while (tau <= tauMax && ! (d[tau] < 0.15))
+    while (tau <= tauMax && ! (dPrime (tau) < 0.15))
         ++tau;
 
     if (tau > tauMax)
         return result;
 
-    while (tau + 1 <= tauMax && d[tau] > d[tau + 1])
+    while (tau + 1 <= tauMax && dPrime (tau) > dPrime (tau + 1))
         ++tau;
 
     result.pitched = true;
 
     double refined = tau;
     if (tau > tauMin && tau < tauMax)
-        refined += analysis::parabolicOffset (d[tau - 1], d[tau], d[tau + 1]);
+        refined += analysis::parabolicOffset (dPrime (tau - 1), dPrime (tau), dPrime (tau + 1));
 
     result.frequency = analysisRate / refined;
     const int note = analysis::roundHalfAway (12.0 * std::log2 (result.frequency / 440.0) + 69.0 - tuningCents / 100.0);
     result.pitchClass = analysis::positiveModulo (note, 12);
-    result.strength = analysis::clampTo (40.0 * std::sqrt (energy / frameSize), 0.2, 3.0) * (1.0 - d[tau]);
+    result.strength = analysis::clampTo (40.0 * std::sqrt (energy / frameSize), 0.2, 3.0) * (1.0 - dPrime (tau));
     return result;
 }
 

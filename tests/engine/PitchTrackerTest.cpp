@@ -104,3 +104,79 @@ TEST (PitchTracker, RingContentsSurviveAReset)
     pushAll (tracker, silence); // only new samples now
     EXPECT_EQ (tracker.getVoicedFrames(), 1);
 }
+
+namespace
+{
+// The frame analysis written out plainly: every lag, then the search.
+PitchEstimate referenceEstimate (const float* x, double analysisRate, double tuningCents)
+{
+    PitchEstimate r;
+    double energy = 0.0;
+    for (int i = 0; i < 512; ++i)
+        energy += (double) x[i] * (double) x[i];
+    if (energy / 512 < 1e-6)
+        return r;
+    r.voiced = true;
+
+    const int tauMin = std::max (2, (int) (analysisRate / 1500.0));
+    const int tauMax = std::min (255, (int) (analysisRate / 70.0));
+    std::vector<double> d ((size_t) tauMax + 1);
+    double running = 0.0;
+    for (int tau = 1; tau <= tauMax; ++tau)
+    {
+        double sum = 0.0;
+        for (int i = 0; i < 256; ++i)
+        {
+            const double diff = (double) (x[i] - x[i + tau]);
+            sum += diff * diff;
+        }
+        running += sum;
+        d[(size_t) tau] = running > 0.0 ? sum * tau / running : 1.0;
+    }
+
+    int tau = tauMin;
+    while (tau <= tauMax && ! (d[(size_t) tau] < 0.15))
+        ++tau;
+    if (tau > tauMax)
+        return r;
+    while (tau + 1 <= tauMax && d[(size_t) tau] > d[(size_t) tau + 1])
+        ++tau;
+    r.pitched = true;
+
+    double refined = tau;
+    if (tau > tauMin && tau < tauMax)
+    {
+        const double den = d[(size_t) tau - 1] - 2.0 * d[(size_t) tau] + d[(size_t) tau + 1];
+        const double delta = std::abs (den) > 1e-12 ? 0.5 * (d[(size_t) tau - 1] - d[(size_t) tau + 1]) / den : 0.0;
+        refined += std::min (0.5, std::max (-0.5, delta));
+    }
+    r.frequency = analysisRate / refined;
+    const int note = (int) std::round (12.0 * std::log2 (r.frequency / 440.0) + 69.0 - tuningCents / 100.0);
+    r.pitchClass = ((note % 12) + 12) % 12;
+    r.strength = std::min (3.0, std::max (0.2, 40.0 * std::sqrt (energy / 512))) * (1.0 - d[(size_t) tau]);
+    return r;
+}
+} // namespace
+
+TEST (PitchTracker, FrameAnalysisEqualsThePlainComputationBitForBit)
+{
+    const auto noise = whiteNoise (4096, 0.3f);
+    std::vector<std::vector<float>> frames;
+    for (double f : { 75.0, 98.0, 147.0, 220.0, 441.0, 880.0, 1400.0 })
+        frames.push_back (testsignals::sawtooth (f, rate, 0.1, 4, 0.3));
+    frames.push_back (testsignals::chord ({ 48, 52, 55 }, rate, 0.1));
+    frames.push_back (std::vector<float> (noise.begin(), noise.begin() + 600));
+
+    for (double analysisRate : { 11025.0, 12000.0, 16000.0 })
+        for (const auto& frame : frames)
+            for (size_t offset : { 0, 37 })
+            {
+                const auto ours = PitchTracker::analyseFrame (frame.data() + offset, analysisRate, 12.5);
+                const auto plain = referenceEstimate (frame.data() + offset, analysisRate, 12.5);
+                ASSERT_EQ (ours.voiced, plain.voiced);
+                ASSERT_EQ (ours.pitched, plain.pitched);
+                ASSERT_EQ (ours.pitchClass, plain.pitchClass);
+                ASSERT_EQ (ours.frequency, plain.frequency);
+                ASSERT_EQ (ours.strength, plain.strength);
+            }
+}
