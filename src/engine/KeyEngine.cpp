@@ -169,6 +169,15 @@ KeySnapshot KeyEngine::readSnapshot() const noexcept
 
 void KeyEngine::restoreResult (int key, float score, float bpm) noexcept
 {
+    // Saved values come from outside: a key that is no key, or a value that is not a
+    // number, must never reach the display.
+    if (key < -1 || key >= 24)
+        key = -1;
+    if (! std::isfinite (score))
+        score = 0.0f;
+    if (! std::isfinite (bpm))
+        bpm = 0.0f;
+
     work.score = score;
     work.key = key;
     work.certainty = key < 0 ? 0.0f : score;

@@ -227,3 +227,27 @@ TEST (KeyEngineLifecycle, UnpreparedEngineIgnoresInput)
     engine.process (block.data(), (int) block.size());
     EXPECT_TRUE (snapshotsIdentical (engine.readSnapshot(), KeyEngine::emptySnapshot()));
 }
+
+TEST (KeyEngineLifecycle, RestoredValuesOutOfRangeShowNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int key : { 24, 99, -2, -1000 })
+    {
+        KeyEngine engine;
+        engine.prepare (48000.0);
+        engine.restoreResult (key, 0.7f, 120.0f);
+        const auto s = engine.readSnapshot();
+        EXPECT_EQ (s.key, -1) << key;
+        EXPECT_FALSE (s.confirmed) << key;
+        EXPECT_EQ (s.certainty, 0.0f) << key;
+    }
+
+    KeyEngine engine;
+    engine.prepare (48000.0);
+    engine.restoreResult (5, nan, nan);
+    const auto s = engine.readSnapshot();
+    EXPECT_EQ (s.key, 5);
+    EXPECT_EQ (s.score, 0.0f);
+    EXPECT_EQ (s.certainty, 0.0f);
+    EXPECT_EQ (s.bpm, 0.0f);
+}
