@@ -1,4 +1,5 @@
 #include "KeyContentFixture.h"
+#include "ImageCompare.h"
 
 namespace
 {
@@ -7,22 +8,8 @@ juce::Image paintContent (KeyContent& content)
     return content.createComponentSnapshot (content.getLocalBounds(), true, 1.0f);
 }
 
-int difference (juce::Colour a, juce::Colour b)
-{
-    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
-         + std::abs (a.getBlue() - b.getBlue());
-}
-
-// Pixels whose colour differs between two pictures, within a box.
-int changedPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> box)
-{
-    int changed = 0;
-    for (int y = box.getY(); y < box.getBottom(); ++y)
-        for (int x = box.getX(); x < box.getRight(); ++x)
-            if (difference (a.getPixelAt (x, y), b.getPixelAt (x, y)) > 6)
-                ++changed;
-    return changed;
-}
+using testimage::changedPixels;
+using testimage::difference;
 } // namespace
 
 TEST_F (KeyContentTest, ToastPillEndsAtTheSendButtonsRightEdge)

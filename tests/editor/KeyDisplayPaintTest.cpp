@@ -1,4 +1,5 @@
 #include "kit/KitGraphics.h"
+#include "ImageCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -6,22 +7,8 @@
 
 namespace
 {
-int difference (juce::Colour a, juce::Colour b)
-{
-    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
-         + std::abs (a.getBlue() - b.getBlue());
-}
-
-// Pixels whose colour differs between two pictures, within a box.
-int changedPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> box)
-{
-    int changed = 0;
-    for (int y = box.getY(); y < box.getBottom(); ++y)
-        for (int x = box.getX(); x < box.getRight(); ++x)
-            if (difference (a.getPixelAt (x, y), b.getPixelAt (x, y)) > 6)
-                ++changed;
-    return changed;
-}
+using testimage::changedPixels;
+using testimage::difference;
 } // namespace
 
 TEST (KeyDisplayBackground, SameSkyEveryBuildInTheThemesColours)

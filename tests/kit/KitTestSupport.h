@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/Theme.h"
+#include "MouseEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -91,24 +92,5 @@ inline RepaintCounter& countRepaints (juce::Component& component)
     component.setCachedComponentImage (counter);
     return *counter;
 }
-// A mouse event at a position in the component's coordinates.
-inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             juce::ModifierKeys(),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             position,
-             now,
-             1,
-             false };
-}
+using testmouse::mouseAt;
 } // namespace kittest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/Theme.h"
+#include "MouseEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -43,20 +44,5 @@ inline bool anyPaintIn (const juce::Image& image, juce::Rectangle<int> area)
 // A mouse release at a position in the component's coordinates.
 inline juce::MouseEvent releaseAt (juce::Component& component, juce::Point<float> position)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             juce::ModifierKeys(),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             position,
-             now,
-             1,
-             false };
+    return testmouse::mouseAt (component, position);
 }
