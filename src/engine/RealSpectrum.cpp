@@ -2,8 +2,21 @@
 
 #include "engine/AnalysisMath.h"
 
+namespace
+{
+// The transform's back end can be a shared library that JUCE opens for each FFT object
+// and closes with the last one, orphaning the library's own caches every time. One object
+// kept for the life of the process keeps the library open.
+const juce::dsp::FFT& backEndKeeper()
+{
+    static juce::dsp::FFT* keeper = new juce::dsp::FFT (1);
+    return *keeper;
+}
+} // namespace
+
 void RealSpectrum::prepare (int order)
 {
+    juce::ignoreUnused (backEndKeeper());
     size = 1 << order;
     halfSizeFft = std::make_unique<juce::dsp::FFT> (order - 1);
     halfSpectrum.resize ((size_t) (size / 2));
