@@ -33,13 +33,19 @@ void RealSpectrum::magnitudes (const float* frame, float* out, int firstBin, int
 
     for (int k = std::max (0, firstBin); k <= std::min (half, lastBin); ++k)
     {
-        const auto z = halfSpectrum[(size_t) (k % half)];
-        const auto mirror = std::conj (halfSpectrum[(size_t) ((half - k) % half)]);
-        const std::complex<double> a (z.real(), z.imag()), b (mirror.real(), mirror.imag());
+        const auto z = halfSpectrum[(size_t) (k & (half - 1))]; // half is a power of two
+        const auto m = halfSpectrum[(size_t) ((half - k) & (half - 1))];
 
-        const auto even = 0.5 * (a + b);
-        const auto odd = std::complex<double> (0.0, -0.5) * (a - b);
-        const auto x = even + twiddles[(size_t) k] * odd;
-        out[k] = (float) std::sqrt (x.real() * x.real() + x.imag() * x.imag());
+        // even = (z + conj m) / 2, odd = (z - conj m) / 2i, X = even + w odd; written out
+        // so no library call handles the complex products.
+        const double evenRe = 0.5 * ((double) z.real() + (double) m.real());
+        const double evenIm = 0.5 * ((double) z.imag() - (double) m.imag());
+        const double oddRe = 0.5 * ((double) z.imag() + (double) m.imag());
+        const double oddIm = -0.5 * ((double) z.real() - (double) m.real());
+
+        const auto w = twiddles[(size_t) k];
+        const double re = evenRe + w.real() * oddRe - w.imag() * oddIm;
+        const double im = evenIm + w.real() * oddIm + w.imag() * oddRe;
+        out[k] = (float) std::sqrt (re * re + im * im);
     }
 }
