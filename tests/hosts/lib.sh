@@ -190,6 +190,14 @@ vyr_x_has_window_manager()
     xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
 }
 
+# Whether the X server holding display number $1 is the child of spawn pid $2.
+vyr_x_display_is_ours()
+{
+    local owner
+    owner=$(tr -dc '0-9' < "/tmp/.X$1-lock" 2> /dev/null) || return 1
+    [ -n "$owner" ] && [ "$(ps -o ppid= -p "$owner" 2> /dev/null | tr -dc '0-9')" = "$2" ]
+}
+
 vyr_x_display_answers()
 {
     xprop -display "$1" -root > /dev/null 2>&1
@@ -201,21 +209,28 @@ vyr_x_display_answers()
 vyr_start_display()
 {
     local size=${1:-1280x800}
-    local attempt number
+    local attempt number xvfb
     for ((attempt = 0; attempt < 10; ++attempt)); do
         number=$((100 + RANDOM % 900))
         [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ] || continue
         vyr_spawn "xvfb$number" Xvfb ":$number" -screen 0 "${size}x24" -nolisten tcp
-        if vyr_wait_until 30 vyr_x_display_answers ":$number"; then
+        xvfb=$VYR_LAST_PID
+        # Another test may have taken the same number a moment earlier: its server would
+        # answer too, and vanish when that test ends, so only a server of ours will do.
+        if vyr_wait_until 15 vyr_x_display_is_ours "$number" "$xvfb" \
+            && vyr_wait_until 30 vyr_x_display_answers ":$number"; then
             export DISPLAY=":$number"
-            break
+            vyr_spawn openbox openbox --sm-disable
+            if vyr_wait_until 30 vyr_x_has_window_manager; then
+                vyr_log "X display $DISPLAY ($size) with openbox"
+                return 0
+            fi
+            vyr_stop "$VYR_LAST_PID" 10
+            export DISPLAY=:vyr-no-display
         fi
-        vyr_stop "$VYR_LAST_PID" 10 # lost a race for this number: try another
+        vyr_stop "$xvfb" 10
     done
-    [ "${DISPLAY:-}" = ":${number:-}" ] || vyr_fail "Xvfb did not start"
-    vyr_spawn openbox openbox --sm-disable
-    vyr_wait_until 30 vyr_x_has_window_manager || vyr_fail "openbox did not take over display $DISPLAY"
-    vyr_log "X display $DISPLAY ($size) with openbox"
+    vyr_fail "no X display with a window manager could be started"
 }
 
 # Makes a fresh HOME so the app's settings and documents never touch the real ones.
