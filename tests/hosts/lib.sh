@@ -195,7 +195,7 @@ vyr_x_display_is_ours()
 {
     local owner
     owner=$(tr -dc '0-9' < "/tmp/.X$1-lock" 2> /dev/null) || return 1
-    [ -n "$owner" ] && [ "$(ps -o ppid= -p "$owner" 2> /dev/null | tr -dc '0-9')" = "$2" ]
+    [ -n "$owner" ] && [ "$(awk '{ print $4 }' "/proc/$owner/stat" 2> /dev/null)" = "$2" ]
 }
 
 vyr_x_display_answers()
