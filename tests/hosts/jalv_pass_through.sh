@@ -16,7 +16,8 @@ LV2_PATH=$(dirname "$bundle")
 
 "$host_tool" make-bursts "$VYR_TMP/bursts.wav" 48000 || vyr_fail "could not write the test signal"
 
-vyr_start_jack 48000 512
+# A long period keeps xruns away on a machine with few, busy cores.
+vyr_start_jack 48000 2048
 
 # jalv quits when its standard input closes: hold a pipe open on fd 9 until clean-up
 # (opened read-write first, so that neither end waits for the other).
@@ -56,7 +57,7 @@ play_take()
 
 # A JACK xrun drops or repeats a period, which no plug-in can be blamed for: a take
 # with xruns is played again, and only a clean take is judged.
-for take in 1 2 3; do
+for take in 1 2 3 4 5; do
     xruns_before=$(xrun_count)
     play_take "$take"
     xruns=$(( $(xrun_count) - xruns_before ))
