@@ -5,8 +5,8 @@
 #include "views/ViewColours.h"
 
 GlassButton::GlassButton (juce::String buttonText, bool accentStyle)
-    : text (std::move (buttonText)),
-      accent (accentStyle)
+    : text (std::move (buttonText))
+    , accent (accentStyle)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setWantsKeyboardFocus (false);

@@ -16,8 +16,8 @@ juce::RangedAudioParameter& sourceParameter (juce::AudioProcessorValueTreeState&
 } // namespace
 
 GlassSource::GlassSource (juce::AudioProcessorValueTreeState& parameters)
-    : parameter (&sourceParameter (parameters)),
-      attachment (*parameter,
+    : parameter (&sourceParameter (parameters))
+    , attachment (*parameter,
                   [this] (float choice)
                   {
                       selectedIndex = juce::jlimit (0, 2, juce::roundToInt (choice));

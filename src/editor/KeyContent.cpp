@@ -1,8 +1,8 @@
 #include "editor/KeyContent.h"
 
 #include "editor/KeyDisplay.h"
-#include "kit/KitGraphics.h"
 #include "engine/KeyVocabulary.h"
+#include "kit/KitGraphics.h"
 #include "processor/KeyExport.h"
 #include "processor/KeyProcessor.h"
 #include "processor/PresetMenu.h"
@@ -22,23 +22,22 @@ const char* const resetDone = "REINICIADO: VOLVIENDO A ESCUCHAR";
 } // namespace
 
 KeyContent::KeyContent (KeyProcessor& p, std::function<void()> themeChanged)
-    : processor (p),
-      helixView (&state),
-      orbitView (&state),
-      orbButton (&state),
-      sourceSelector (p.parameters),
-      resetButton ("RESET", false),
-      copyButton ("COPY KEY", false),
-      sendButton (utf8 ("SEND TO VYR-TUNE  \xe2\x9c\xa6"), true),
-      onThemeChanged (std::move (themeChanged)),
-      resultReader ([&p] (KeySnapshot& out) { p.engine.readSnapshot (out); })
+    : processor (p)
+    , helixView (&state)
+    , orbitView (&state)
+    , orbButton (&state)
+    , sourceSelector (p.parameters)
+    , resetButton ("RESET", false)
+    , copyButton ("COPY KEY", false)
+    , sendButton (utf8 ("SEND TO VYR-TUNE  \xe2\x9c\xa6"), true)
+    , onThemeChanged (std::move (themeChanged))
+    , resultReader ([&p] (KeySnapshot& out)
+                    { p.engine.readSnapshot (out); })
 {
     helixView.setInterceptsMouseClicks (false, false);
     orbitView.setInterceptsMouseClicks (false, false);
 
-    for (auto* child : std::initializer_list<juce::Component*> { &helixView, &orbitView, &orbButton, &sourceSelector,
-                                                                  &resetButton, &copyButton, &sendButton, &presetBox,
-                                                                  &themeToggle, &menuButton })
+    for (auto* child : std::initializer_list<juce::Component*> { &helixView, &orbitView, &orbButton, &sourceSelector, &resetButton, &copyButton, &sendButton, &presetBox, &themeToggle, &menuButton })
         addAndMakeVisible (child);
 
     themeToggle.onChange = [this]
@@ -60,12 +59,18 @@ KeyContent::~KeyContent() = default;
 
 void KeyContent::wireControls()
 {
-    presetBox.onClick = [this] { openPresetMenu(); };
-    menuButton.onClick = [this] { openContextMenu(); };
-    orbButton.onClick = [this] { toggleListening(); };
-    resetButton.onClick = [this] { requestReset(); };
-    copyButton.onClick = [this] { copyKey(); };
-    sendButton.onClick = [this] { sendKey(); };
+    presetBox.onClick = [this]
+    { openPresetMenu(); };
+    menuButton.onClick = [this]
+    { openContextMenu(); };
+    orbButton.onClick = [this]
+    { toggleListening(); };
+    resetButton.onClick = [this]
+    { requestReset(); };
+    copyButton.onClick = [this]
+    { copyKey(); };
+    sendButton.onClick = [this]
+    { sendKey(); };
 }
 
 void KeyContent::setResultReader (ResultReader reader)
@@ -173,10 +178,9 @@ void KeyContent::openPresetMenu()
     juce::Component::SafePointer<KeyContent> safeThis (this);
 
     showPresetMenu (processor.presets, &presetBox, [safeThis]
-    {
+                    {
         if (safeThis != nullptr)
-            safeThis->presetBox.setName (safeThis->processor.presets.currentName);
-    });
+            safeThis->presetBox.setName (safeThis->processor.presets.currentName); });
 }
 
 void KeyContent::openContextMenu()
@@ -190,10 +194,9 @@ void KeyContent::openContextMenu()
 
     juce::Component::SafePointer<KeyContent> safeThis (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&menuButton), [safeThis] (int result)
-    {
+                        {
         if (safeThis != nullptr)
-            safeThis->handleContextMenuResult (result);
-    });
+            safeThis->handleContextMenuResult (result); });
 }
 
 void KeyContent::handleContextMenuResult (int result)

@@ -9,15 +9,15 @@ namespace keydisplay
 {
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String (juce::CharPointer_UTF8 (text));
-}
+    juce::String utf8 (const char* text)
+    {
+        return juce::String (juce::CharPointer_UTF8 (text));
+    }
 
-juce::String glyphName (int key)
-{
-    return noteName (key % 12, key);
-}
+    juce::String glyphName (int key)
+    {
+        return noteName (key % 12, key);
+    }
 } // namespace
 
 int ghostKey (const KeySnapshot& snapshot, double clockSeconds)

@@ -9,7 +9,8 @@ KeyEditor::KeyEditor (KeyProcessor& keyProcessor)
     installAccentColours();
     vyr::applyThemeColours (getLookAndFeel()); // the base's kit look and feel, set on this editor
 
-    keyContent = std::make_unique<KeyContent> (keyProcessor, [this] { applyTheme(); });
+    keyContent = std::make_unique<KeyContent> (keyProcessor, [this]
+                                               { applyTheme(); });
     setContent (keyContent.get());
 }
 

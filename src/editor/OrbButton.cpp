@@ -57,16 +57,14 @@ void OrbButton::paintSphere (juce::Graphics& g, float centre, float radius) cons
 
     if (state->listening)
     {
-        juce::ColourGradient gradient (viewColours::white, highlightX, highlightY,
-                                       viewColours::pink, centre + 0.8f * radius, centre + 0.9f * radius, true);
+        juce::ColourGradient gradient (viewColours::white, highlightX, highlightY, viewColours::pink, centre + 0.8f * radius, centre + 0.9f * radius, true);
         gradient.addColour (0.18, viewColours::cyan);
         gradient.addColour (0.55, viewColours::violet);
         g.setGradientFill (gradient);
     }
     else
     {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffb9b3d6u), highlightX, highlightY,
-                                                 juce::Colour (0xff5a5378u), centre + radius, centre + radius, true));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffb9b3d6u), highlightX, highlightY, juce::Colour (0xff5a5378u), centre + radius, centre + radius, true));
     }
 
     g.fillEllipse (centre - radius, centre - radius, 2.0f * radius, 2.0f * radius);
@@ -79,8 +77,7 @@ void OrbButton::paintTexts (juce::Graphics& g, float centre) const
 
     const juce::String line = state->listening ? juce::String (state->snapshot.activeSeconds, 1) + " s"
                                                : juce::String ("clic = seguir");
-    vyr::drawTrackedText (g, line, centre, centre + 17.0f, vyr::makeFont (8.0f, vyr::regular), 2.0f,
-                          viewColours::white.withAlpha ((juce::uint8) 0xd9), true);
+    vyr::drawTrackedText (g, line, centre, centre + 17.0f, vyr::makeFont (8.0f, vyr::regular), 2.0f, viewColours::white.withAlpha ((juce::uint8) 0xd9), true);
 }
 
 void OrbButton::mouseUp (const juce::MouseEvent& event)

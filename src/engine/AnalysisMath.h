@@ -19,7 +19,10 @@ inline int positiveModulo (int value, int modulus) noexcept
 }
 
 template <typename T>
-T clampTo (T value, T low, T high) noexcept { return std::min (std::max (value, low), high); }
+T clampTo (T value, T low, T high) noexcept
+{
+    return std::min (std::max (value, low), high);
+}
 
 // Scales the values to sum 1 when their sum exceeds 1e-12; otherwise leaves them alone.
 template <int N>

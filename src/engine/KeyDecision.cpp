@@ -2,8 +2,7 @@
 
 #include "engine/AnalysisMath.h"
 
-void mixChroma (int sourceMode, bool vocalLike, const double (&chromaLong)[12], const double (&bassLong)[12],
-                const double (&voiceChroma)[12], double (&mixed)[12]) noexcept
+void mixChroma (int sourceMode, bool vocalLike, const double (&chromaLong)[12], const double (&bassLong)[12], const double (&voiceChroma)[12], double (&mixed)[12]) noexcept
 {
     double longChroma[12], bass[12], voice[12];
     std::copy (std::begin (chromaLong), std::end (chromaLong), longChroma);

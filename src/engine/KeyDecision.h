@@ -6,8 +6,7 @@
 // The profile the key decision works on, chosen by the source mode: instrumental chroma
 // with bass, the pitch tracker's voice profile, or an even blend when Auto hears a solo
 // voice. Each input is normalised (on a copy) first.
-void mixChroma (int sourceMode, bool vocalLike, const double (&chromaLong)[12], const double (&bassLong)[12],
-                const double (&voiceChroma)[12], double (&mixed)[12]) noexcept;
+void mixChroma (int sourceMode, bool vocalLike, const double (&chromaLong)[12], const double (&bassLong)[12], const double (&voiceChroma)[12], double (&mixed)[12]) noexcept;
 
 // The evidence one key decision weighs.
 struct DecisionInputs

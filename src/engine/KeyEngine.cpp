@@ -87,8 +87,7 @@ void KeyEngine::analysisStep() noexcept
 
 bool KeyEngine::vocalLike() const noexcept
 {
-    return soundsLikeSoloVoice (pitch.getVoicedFrames(), pitch.getPitchedFrames(),
-                                lowEnergy.getSubEnergy(), lowEnergy.getTotalEnergy());
+    return soundsLikeSoloVoice (pitch.getVoicedFrames(), pitch.getPitchedFrames(), lowEnergy.getSubEnergy(), lowEnergy.getTotalEnergy());
 }
 
 KeyContext KeyEngine::keyContext() const noexcept

@@ -23,4 +23,3 @@ juce::String keyNameSpanish (int key);
 juce::String camelotCode (int key);
 
 std::array<int, 7> scalePitchClasses (int key) noexcept;
-

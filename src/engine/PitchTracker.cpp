@@ -36,7 +36,11 @@ void differenceBlock (const float* x, int first, int last, double* d) noexcept
 class NormalisedDifference
 {
 public:
-    NormalisedDifference (const float* frame, int maxTau) noexcept : x (frame), tauMax (maxTau) {}
+    NormalisedDifference (const float* frame, int maxTau) noexcept
+        : x (frame)
+        , tauMax (maxTau)
+    {
+    }
 
     double operator() (int tau) noexcept
     {

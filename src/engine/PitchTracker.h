@@ -6,7 +6,7 @@
 // What one pitch frame found.
 struct PitchEstimate
 {
-    bool voiced = false;  // loud enough to analyse
+    bool voiced = false; // loud enough to analyse
     bool pitched = false; // a clear single period was found
     int pitchClass = -1;
     double strength = 0.0;

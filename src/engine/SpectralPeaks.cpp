@@ -6,28 +6,28 @@ namespace spectralpeaks
 {
 namespace
 {
-bool isLocalMaximum (const float* s, int j) noexcept
-{
-    return s[j] > s[j - 1] && s[j] >= s[j + 1] && s[j] > s[j - 2] && s[j] >= s[j + 2];
-}
+    bool isLocalMaximum (const float* s, int j) noexcept
+    {
+        return s[j] > s[j - 1] && s[j] >= s[j + 1] && s[j] > s[j - 2] && s[j] >= s[j + 2];
+    }
 
-double localMean (const float* s, int j, int kMin, int kMax) noexcept
-{
-    const int halfWidth = std::max (4, j / 24);
-    const int first = std::max (kMin, j - halfWidth);
-    const int last = std::min (kMax, j + halfWidth);
+    double localMean (const float* s, int j, int kMin, int kMax) noexcept
+    {
+        const int halfWidth = std::max (4, j / 24);
+        const int first = std::max (kMin, j - halfWidth);
+        const int last = std::min (kMax, j + halfWidth);
 
-    double sum = 0.0;
-    for (int k = first; k <= last; ++k)
-        sum += s[k];
+        double sum = 0.0;
+        for (int k = first; k <= last; ++k)
+            sum += s[k];
 
-    return sum / std::max (1, last - first + 1);
-}
+        return sum / std::max (1, last - first + 1);
+    }
 
-double harmonicWeakening (int harmonic) noexcept
-{
-    return (harmonic == 2 || harmonic == 4) ? 0.6 : 0.25;
-}
+    double harmonicWeakening (int harmonic) noexcept
+    {
+        return (harmonic == 2 || harmonic == 4) ? 0.6 : 0.25;
+    }
 } // namespace
 
 void pickPeaks (const float* s, int kMin, int kMax, double binWidth, std::vector<SpectralPeak>& peaks) noexcept

@@ -9,7 +9,7 @@
 struct TempoEstimate
 {
     bool made = false; // false: the envelope was flat, nothing to record
-    double bpm = 0.0;  // -1 when the envelope is not periodic enough
+    double bpm = 0.0; // -1 when the envelope is not periodic enough
 };
 
 // Tempo from an onset-strength envelope: three bands' log-energy rises at about 100 values

@@ -6,8 +6,7 @@ namespace vyr::vyr_default
 {
 juce::Rectangle<float> controlFrame (const juce::Component& control)
 {
-    return { 0.5f, 0.5f, juce::jmax ((float) control.getWidth() - 1.0f, 0.0f),
-             juce::jmax ((float) control.getHeight() - 1.0f, 0.0f) };
+    return { 0.5f, 0.5f, juce::jmax ((float) control.getWidth() - 1.0f, 0.0f), juce::jmax ((float) control.getHeight() - 1.0f, 0.0f) };
 }
 
 void drawControlFrame (juce::Graphics& g, const juce::Component& control, bool hovered)

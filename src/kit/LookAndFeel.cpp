@@ -9,55 +9,54 @@ namespace vyr::vyr_default
 {
 namespace
 {
-const juce::Colour darkButtonFace { 0xff0b1018 };
-const juce::Colour darkButtonOutline { 0xff2c3444 };
-constexpr float buttonCorner = 10.0f;
+    const juce::Colour darkButtonFace { 0xff0b1018 };
+    const juce::Colour darkButtonOutline { 0xff2c3444 };
+    constexpr float buttonCorner = 10.0f;
 
-void drawPrimaryFace (juce::Graphics& g, juce::Rectangle<float> face, float w, float h,
-                      bool highlighted, bool down)
-{
-    const auto& accents = accentColours();
-
-    g.setColour (accents[0].withAlpha (highlighted ? 0.45f : 0.3f));
-    g.fillRoundedRectangle ({ -2.0f, -2.0f, face.getWidth() + 6.0f, face.getHeight() + 6.0f }, 12.0f);
-
-    if (face.isEmpty())
-        return;
-
-    auto from = accents[0];
-    auto to = accents[1];
-
-    if (down)
+    void drawPrimaryFace (juce::Graphics& g, juce::Rectangle<float> face, float w, float h, bool highlighted, bool down)
     {
-        from = from.darker (0.2f);
-        to = to.darker (0.2f);
+        const auto& accents = accentColours();
+
+        g.setColour (accents[0].withAlpha (highlighted ? 0.45f : 0.3f));
+        g.fillRoundedRectangle ({ -2.0f, -2.0f, face.getWidth() + 6.0f, face.getHeight() + 6.0f }, 12.0f);
+
+        if (face.isEmpty())
+            return;
+
+        auto from = accents[0];
+        auto to = accents[1];
+
+        if (down)
+        {
+            from = from.darker (0.2f);
+            to = to.darker (0.2f);
+        }
+
+        g.setGradientFill (juce::ColourGradient (from, 1.0f, 1.0f, to, w - 1.0f, h - 1.0f, false));
+        g.fillRoundedRectangle (face, buttonCorner);
     }
 
-    g.setGradientFill (juce::ColourGradient (from, 1.0f, 1.0f, to, w - 1.0f, h - 1.0f, false));
-    g.fillRoundedRectangle (face, buttonCorner);
-}
+    void drawPlainFace (juce::Graphics& g, juce::Rectangle<float> face, bool dark, bool highlighted)
+    {
+        // A degenerate outline would still stroke a visible line.
+        if (face.isEmpty())
+            return;
 
-void drawPlainFace (juce::Graphics& g, juce::Rectangle<float> face, bool dark, bool highlighted)
-{
-    // A degenerate outline would still stroke a visible line.
-    if (face.isEmpty())
-        return;
+        const auto accent = accentColours()[0];
+        auto fill = dark ? darkButtonFace : palette().control;
 
-    const auto accent = accentColours()[0];
-    auto fill = dark ? darkButtonFace : palette().control;
+        if (highlighted)
+            fill = fill.interpolatedWith (accent, 0.08f);
 
-    if (highlighted)
-        fill = fill.interpolatedWith (accent, 0.08f);
+        g.setColour (fill);
+        g.fillRoundedRectangle (face, buttonCorner);
 
-    g.setColour (fill);
-    g.fillRoundedRectangle (face, buttonCorner);
-
-    const auto outline = highlighted ? accent.withAlpha ((juce::uint8) 0x99)
-                       : dark        ? darkButtonOutline
-                                     : palette().border;
-    g.setColour (outline);
-    g.drawRoundedRectangle (face, buttonCorner, 1.0f);
-}
+        const auto outline = highlighted ? accent.withAlpha ((juce::uint8) 0x99)
+                             : dark      ? darkButtonOutline
+                                         : palette().border;
+        g.setColour (outline);
+        g.drawRoundedRectangle (face, buttonCorner, 1.0f);
+    }
 } // namespace
 
 bool isPrimaryButton (const juce::Button& button)
@@ -88,8 +87,7 @@ juce::Typeface::Ptr LookAndFeel::getTypefaceForFont (const juce::Font& font)
     return juce::LookAndFeel_V4::getTypefaceForFont (font);
 }
 
-void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
-                                        bool highlighted, bool down)
+void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool highlighted, bool down)
 {
     const auto w = (float) button.getWidth();
     const auto h = (float) button.getHeight();
@@ -113,8 +111,7 @@ void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, b
 
     g.setColour (white ? juce::Colours::white : palette().text);
     g.setFont (font);
-    drawTrackedTextInBox (g, button.getButtonText(), button.getLocalBounds().toFloat(), font, 2.2f,
-                          juce::Justification::centred);
+    drawTrackedTextInBox (g, button.getButtonText(), button.getLocalBounds().toFloat(), font, 2.2f, juce::Justification::centred);
 }
 
 void LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
@@ -134,10 +131,8 @@ juce::Font LookAndFeel::getLabelFont (juce::Label& label)
     return makeFont (juce::jlimit (10.0f, 14.0f, (float) label.getHeight() * 0.6f), FontWeight::medium);
 }
 
-void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                    float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
-    drawKnob (g, juce::Rectangle<int> (x, y, width, height).toFloat(), sliderPos, rotaryStartAngle,
-              rotaryEndAngle, slider.getProperties().contains ("bipolar"));
+    drawKnob (g, juce::Rectangle<int> (x, y, width, height).toFloat(), sliderPos, rotaryStartAngle, rotaryEndAngle, slider.getProperties().contains ("bipolar"));
 }
 } // namespace vyr::vyr_default

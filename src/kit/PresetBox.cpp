@@ -8,23 +8,23 @@ namespace vyr::vyr_default
 {
 namespace
 {
-constexpr float textX = 12.5f;
-constexpr float textY = 0.5f;
-constexpr float arrowSpace = 16.0f;
+    constexpr float textX = 12.5f;
+    constexpr float textY = 0.5f;
+    constexpr float arrowSpace = 16.0f;
 
-// The small down-pointing triangle at the right of the box. Poppins has no glyph for it, so
-// it is drawn as a path of the glyph's usual size rather than as a missing-glyph box.
-void drawDropArrow (juce::Graphics& g, juce::Rectangle<float> box)
-{
-    constexpr float width = 7.0f;
-    constexpr float height = 4.0f;
-    const float right = box.getRight() - 1.0f;
-    const float top = box.getCentreY() - height / 2.0f;
+    // The small down-pointing triangle at the right of the box. Poppins has no glyph for it, so
+    // it is drawn as a path of the glyph's usual size rather than as a missing-glyph box.
+    void drawDropArrow (juce::Graphics& g, juce::Rectangle<float> box)
+    {
+        constexpr float width = 7.0f;
+        constexpr float height = 4.0f;
+        const float right = box.getRight() - 1.0f;
+        const float top = box.getCentreY() - height / 2.0f;
 
-    juce::Path arrow;
-    arrow.addTriangle (right - width, top, right, top, right - width / 2.0f, top + height);
-    g.fillPath (arrow);
-}
+        juce::Path arrow;
+        arrow.addTriangle (right - width, top, right, top, right - width / 2.0f, top + height);
+        g.fillPath (arrow);
+    }
 } // namespace
 
 PresetBox::PresetBox()
@@ -74,8 +74,7 @@ void PresetBox::paint (juce::Graphics& g)
     g.drawText (label, textBox, juce::Justification::centredLeft, true);
 
     g.setColour (palette().text);
-    g.drawText (presetName, juce::Rectangle<float> (nameX, textY, nameWidth, boxHeight),
-                juce::Justification::centredLeft, true);
+    g.drawText (presetName, juce::Rectangle<float> (nameX, textY, nameWidth, boxHeight), juce::Justification::centredLeft, true);
 
     g.setColour (palette().textMuted);
     drawDropArrow (g, textBox);

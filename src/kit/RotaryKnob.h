@@ -8,6 +8,5 @@ namespace vyr::vyr_default
 // round cap with a pointer. position is 0..1 between the start and end angles (radians,
 // clockwise from 12 o'clock); a bipolar knob grows its arc and ticks from the middle angle,
 // the top centre for the usual symmetric range.
-void drawKnob (juce::Graphics& g, juce::Rectangle<float> area, float position, float startAngle,
-               float endAngle, bool bipolar);
+void drawKnob (juce::Graphics& g, juce::Rectangle<float> area, float position, float startAngle, float endAngle, bool bipolar);
 } // namespace vyr::vyr_default

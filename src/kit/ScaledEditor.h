@@ -11,8 +11,8 @@ namespace vyr::vyr_default
 // shown at any window size by a uniform scale. It owns the window's look and feel, restores
 // the width the user last chose, saves a new width about a second after resizing stops, and
 // hands its 33 ms timer tick to the subclass.
-class ScaledEditor : public juce::AudioProcessorEditor,
-                     public juce::Timer
+class ScaledEditor : public juce::AudioProcessorEditor
+    , public juce::Timer
 {
 public:
     static constexpr int designWidth = 1100;

@@ -6,18 +6,18 @@ namespace vyr
 {
 namespace
 {
-juce::Typeface::Ptr typefaceFrom (const char* data, int size)
-{
-    return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
-}
+    juce::Typeface::Ptr typefaceFrom (const char* data, int size)
+    {
+        return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+    }
 } // namespace
 
 JUCE_IMPLEMENT_SINGLETON (SharedGfx)
 
 SharedGfx::SharedGfx()
-    : regular (typefaceFrom (BinaryData::PoppinsRegular_ttf, BinaryData::PoppinsRegular_ttfSize)),
-      medium (typefaceFrom (BinaryData::PoppinsMedium_ttf, BinaryData::PoppinsMedium_ttfSize)),
-      bold (typefaceFrom (BinaryData::PoppinsBold_ttf, BinaryData::PoppinsBold_ttfSize))
+    : regular (typefaceFrom (BinaryData::PoppinsRegular_ttf, BinaryData::PoppinsRegular_ttfSize))
+    , medium (typefaceFrom (BinaryData::PoppinsMedium_ttf, BinaryData::PoppinsMedium_ttfSize))
+    , bold (typefaceFrom (BinaryData::PoppinsBold_ttf, BinaryData::PoppinsBold_ttfSize))
 {
 }
 
@@ -33,9 +33,9 @@ juce::Font makeFont (float height, int weight)
     if (gfx == nullptr)
         return juce::Font (height);
 
-    auto typeface = weight <= FontWeight::regular ? gfx->regular
-                  : weight == FontWeight::medium  ? gfx->medium
-                                                  : gfx->bold;
+    auto typeface = weight <= FontWeight::regular  ? gfx->regular
+                    : weight == FontWeight::medium ? gfx->medium
+                                                   : gfx->bold;
 
     if (typeface == nullptr)
         return juce::Font (height);

@@ -3,7 +3,7 @@
 #include "kit/SettingsFolder.h"
 
 #ifndef JucePlugin_Name
- #define JucePlugin_Name "VYR-KEY"
+    #define JucePlugin_Name "VYR-KEY"
 #endif
 
 namespace vyr

@@ -6,9 +6,9 @@
 KeyProcessor::KeyProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "VYRKEY", createParameterLayout()),
-      presets (&parameters, makeFactoryPresets(), "Default")
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameters (*this, nullptr, "VYRKEY", createParameterLayout())
+    , presets (&parameters, makeFactoryPresets(), "Default")
 {
     sourceValue = parameters.getRawParameterValue (parameterIds::source);
     listenValue = parameters.getRawParameterValue (parameterIds::listen);

@@ -102,7 +102,5 @@ void showPresetMenu (PresetStore& store, juce::Component* target, std::function<
         menu.setLookAndFeel (&target->getLookAndFeel());
 
     menu.showMenuAsync (options, [&store, userPresets, safeTarget, onChanged] (int result)
-                        {
-                            handlePresetMenuResult (result, store, userPresets, safeTarget.getComponent(), onChanged);
-                        });
+                        { handlePresetMenuResult (result, store, userPresets, safeTarget.getComponent(), onChanged); });
 }

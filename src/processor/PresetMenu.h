@@ -8,8 +8,8 @@
 
 namespace presetMenuIds
 {
-constexpr int firstFactory = 1;      // factory preset at id - 1
-constexpr int firstUser = 1000;      // listed user preset at id - 1000
+constexpr int firstFactory = 1; // factory preset at id - 1
+constexpr int firstUser = 1000; // listed user preset at id - 1000
 constexpr int lastUser = 4999;
 constexpr int savePreset = 5000;
 constexpr int openFolder = 5001;

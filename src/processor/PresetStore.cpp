@@ -3,9 +3,9 @@
 PresetStore::PresetStore (juce::AudioProcessorValueTreeState* parameterTree,
                           std::vector<FactoryPreset> factory,
                           juce::String initialName)
-    : parameters (parameterTree),
-      factoryPresets (std::move (factory)),
-      currentName (std::move (initialName))
+    : parameters (parameterTree)
+    , factoryPresets (std::move (factory))
+    , currentName (std::move (initialName))
 {
 }
 

@@ -9,41 +9,41 @@ namespace helix
 {
 namespace
 {
-double angle (double position, double spinPhase) noexcept
-{
-    return position * juce::MathConstants<double>::halfPi + spinPhase;
-}
+    double angle (double position, double spinPhase) noexcept
+    {
+        return position * juce::MathConstants<double>::halfPi + spinPhase;
+    }
 
-// Rotates the circle of fifths so that the key's relative major tonic lands on place 4.
-int placeOffset (bool keyShown, int key) noexcept
-{
-    if (! keyShown)
-        return 11;
+    // Rotates the circle of fifths so that the key's relative major tonic lands on place 4.
+    int placeOffset (bool keyShown, int key) noexcept
+    {
+        if (! keyShown)
+            return 11;
 
-    const int majorTonic = tonicOf (isMinor (key) ? relativeKey (key) : key);
-    const int fifthsPosition = majorTonic * 7 % 12;
-    return (fifthsPosition + 8) % 12;
-}
+        const int majorTonic = tonicOf (isMinor (key) ? relativeKey (key) : key);
+        const int fifthsPosition = majorTonic * 7 % 12;
+        return (fifthsPosition + 8) % 12;
+    }
 
-bool isInScale (int pitchClass, int key) noexcept
-{
-    const auto scale = scalePitchClasses (key);
-    return std::find (scale.begin(), scale.end(), pitchClass) != scale.end();
-}
+    bool isInScale (int pitchClass, int key) noexcept
+    {
+        const auto scale = scalePitchClasses (key);
+        return std::find (scale.begin(), scale.end(), pitchClass) != scale.end();
+    }
 
-bool isLit (int pitchClass, const DisplayState& state, bool keyShown) noexcept
-{
-    if (keyShown)
-        return isInScale (pitchClass, state.snapshot.key);
+    bool isLit (int pitchClass, const DisplayState& state, bool keyShown) noexcept
+    {
+        if (keyShown)
+            return isInScale (pitchClass, state.snapshot.key);
 
-    return state.listening && isLitWhileSearching (pitchClass, state.snapshot.chroma[pitchClass], state.clockSeconds);
-}
+        return state.listening && isLitWhileSearching (pitchClass, state.snapshot.chroma[pitchClass], state.clockSeconds);
+    }
 
-float noteRadius (const Note& note) noexcept
-{
-    const float size = (note.depth + 1.0f) * 0.175f + 0.75f;
-    return (note.tonic ? 13.0f : (note.lit ? 8.5f : 4.5f)) * size;
-}
+    float noteRadius (const Note& note) noexcept
+    {
+        const float size = (note.depth + 1.0f) * 0.175f + 0.75f;
+        return (note.tonic ? 13.0f : (note.lit ? 8.5f : 4.5f)) * size;
+    }
 } // namespace
 
 juce::Point<float> point (double position, double spinPhase, float centreX) noexcept

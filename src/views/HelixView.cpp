@@ -1,8 +1,8 @@
 #include "views/HelixView.h"
 
 #include "editor/Glow.h"
-#include "kit/KitGraphics.h"
 #include "engine/KeyVocabulary.h"
+#include "kit/KitGraphics.h"
 #include "views/HelixLayout.h"
 #include "views/ViewColours.h"
 
@@ -86,7 +86,8 @@ std::vector<Segment> helixSegments (const HelixFrame& frame)
                               (float) p });
     }
 
-    std::stable_sort (segments.begin(), segments.end(), [] (const Segment& a, const Segment& b) { return a.depth < b.depth; });
+    std::stable_sort (segments.begin(), segments.end(), [] (const Segment& a, const Segment& b)
+                      { return a.depth < b.depth; });
     return segments;
 }
 
@@ -164,8 +165,7 @@ void paintKeyCentre (juce::Graphics& g, const HelixFrame& frame)
     g.setColour (viewColours::white);
     g.fillEllipse (c.x - 6.0f, c.y - 6.0f, 12.0f, 12.0f);
 
-    vyr::drawTrackedText (g, "KEY CENTER", c.x, c.y + 32.0f, vyr::makeFont (8.5f, vyr::medium), 3.0f,
-                          viewColours::ink().withAlpha ((juce::uint8) 0xbf), true);
+    vyr::drawTrackedText (g, "KEY CENTER", c.x, c.y + 32.0f, vyr::makeFont (8.5f, vyr::medium), 3.0f, viewColours::ink().withAlpha ((juce::uint8) 0xbf), true);
 }
 
 void paintSearchingCentre (juce::Graphics& g, const HelixFrame& frame)
@@ -230,7 +230,8 @@ void paintNoteLabel (juce::Graphics& g, const HelixFrame& frame, const helix::No
 void paintNotes (juce::Graphics& g, const HelixFrame& frame)
 {
     auto notes = helix::layoutNotes (frame.state, frame.centreX);
-    std::stable_sort (notes.begin(), notes.end(), [] (const helix::Note& a, const helix::Note& b) { return a.depth < b.depth; });
+    std::stable_sort (notes.begin(), notes.end(), [] (const helix::Note& a, const helix::Note& b)
+                      { return a.depth < b.depth; });
 
     for (const auto& note : notes)
     {

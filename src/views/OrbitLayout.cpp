@@ -9,11 +9,11 @@ namespace orbit
 {
 namespace
 {
-float proportionOfSpan (float seconds, float span) noexcept
-{
-    const float proportion = seconds / span;
-    return std::isfinite (proportion) ? juce::jlimit (0.0f, 1.0f, proportion) : 0.0f;
-}
+    float proportionOfSpan (float seconds, float span) noexcept
+    {
+        const float proportion = seconds / span;
+        return std::isfinite (proportion) ? juce::jlimit (0.0f, 1.0f, proportion) : 0.0f;
+    }
 } // namespace
 
 TimeScale timeScale (float activeSeconds, float width) noexcept
@@ -59,8 +59,7 @@ std::vector<Marker> markers (const KeySnapshot& snapshot, float span, float widt
     for (int i = 0; i < count; ++i)
     {
         const auto& section = snapshot.orbit[i];
-        result.push_back ({ markerX (i, section.startSeconds, span, width), keyColour (section.key),
-                            timeLabel (section.startSeconds), keyName (section.key) });
+        result.push_back ({ markerX (i, section.startSeconds, span, width), keyColour (section.key), timeLabel (section.startSeconds), keyName (section.key) });
     }
 
     return result;
@@ -81,8 +80,7 @@ juce::ColourGradient gradient (const KeySnapshot& snapshot, float span, float wi
     if (count == 0)
         return { viewColours::violet, 0.0f, axisY, viewColours::violet, width, axisY, false };
 
-    juce::ColourGradient result (keyColour (snapshot.orbit[0].key), 0.0f, axisY,
-                                 keyColour (snapshot.orbit[count - 1].key), width, axisY, false);
+    juce::ColourGradient result (keyColour (snapshot.orbit[0].key), 0.0f, axisY, keyColour (snapshot.orbit[count - 1].key), width, axisY, false);
 
     for (int i = 0; i < count; ++i)
     {

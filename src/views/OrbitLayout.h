@@ -15,7 +15,7 @@ constexpr float markerInset = 14.0f;
 
 struct TimeScale
 {
-    float span = 30.0f;    // seconds shown across the width
+    float span = 30.0f; // seconds shown across the width
     float presentX = 0.0f; // where the present moment is drawn
 };
 

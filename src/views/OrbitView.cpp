@@ -29,8 +29,7 @@ juce::Colour starColour()
 
 void paintTitle (juce::Graphics& g)
 {
-    vyr::drawTrackedText (g, juce::String::fromUTF8 ("SONG ORBIT  \xc2\xb7  LA TONALIDAD A LO LARGO DE TU CANCI\xc3\x93N"),
-                          0.0f, 9.0f, vyr::makeFont (8.5f, vyr::medium), 3.0f, viewColours::muted(), false);
+    vyr::drawTrackedText (g, juce::String::fromUTF8 ("SONG ORBIT  \xc2\xb7  LA TONALIDAD A LO LARGO DE TU CANCI\xc3\x93N"), 0.0f, 9.0f, vyr::makeFont (8.5f, vyr::medium), 3.0f, viewColours::muted(), false);
 }
 
 void paintFutureLine (juce::Graphics& g, const OrbitFrame& frame)
@@ -66,8 +65,7 @@ juce::Path wavePath (const OrbitFrame& frame, float amplitude, float phase)
     return path;
 }
 
-void strokeWithGradient (juce::Graphics& g, const OrbitFrame& frame, const juce::Path& path,
-                         float opacity, const juce::PathStrokeType& stroke)
+void strokeWithGradient (juce::Graphics& g, const OrbitFrame& frame, const juce::Path& path, float opacity, const juce::PathStrokeType& stroke)
 {
     g.setGradientFill (frame.gradient);
     g.setOpacity (opacity);
@@ -134,10 +132,8 @@ void paintMarker (juce::Graphics& g, const orbit::Marker& marker)
     g.setColour (marker.colour);
     g.drawEllipse (dot, 1.5f);
 
-    vyr::drawTrackedText (g, marker.timeText, marker.x + 12.0f, 36.0f,
-                          vyr::makeFont (8.5f, vyr::medium), 2.0f, viewColours::muted(), false);
-    vyr::drawTrackedText (g, marker.keyText, marker.x + 12.0f, 78.0f,
-                          vyr::makeFont (11.0f, vyr::bold), 1.0f, viewColours::ink(), false);
+    vyr::drawTrackedText (g, marker.timeText, marker.x + 12.0f, 36.0f, vyr::makeFont (8.5f, vyr::medium), 2.0f, viewColours::muted(), false);
+    vyr::drawTrackedText (g, marker.keyText, marker.x + 12.0f, 78.0f, vyr::makeFont (11.0f, vyr::bold), 1.0f, viewColours::ink(), false);
 }
 
 void paintMarkers (juce::Graphics& g, const OrbitFrame& frame)
@@ -148,8 +144,7 @@ void paintMarkers (juce::Graphics& g, const OrbitFrame& frame)
 
 void paintStatus (juce::Graphics& g, const OrbitFrame& frame)
 {
-    vyr::drawTrackedText (g, orbit::statusText (frame.state.listening, frame.state.snapshot.activeSeconds), frame.width / 2.0f, 80.0f,
-                          vyr::makeFont (9.0f, vyr::medium), 3.0f, viewColours::muted(), true);
+    vyr::drawTrackedText (g, orbit::statusText (frame.state.listening, frame.state.snapshot.activeSeconds), frame.width / 2.0f, 80.0f, vyr::makeFont (9.0f, vyr::medium), 3.0f, viewColours::muted(), true);
 }
 
 void paintComet (juce::Graphics& g, const OrbitFrame& frame)
@@ -159,8 +154,7 @@ void paintComet (juce::Graphics& g, const OrbitFrame& frame)
 
     juce::Path tail;
     tail.addTriangle (x, y - 2.5f, x - 120.0f, y, x, y + 2.5f);
-    g.setGradientFill (juce::ColourGradient (viewColours::white.withAlpha ((juce::uint8) 0xe6), x, y,
-                                             juce::Colour (0x00ff4fd8u), x - 120.0f, y, false));
+    g.setGradientFill (juce::ColourGradient (viewColours::white.withAlpha ((juce::uint8) 0xe6), x, y, juce::Colour (0x00ff4fd8u), x - 120.0f, y, false));
     g.fillPath (tail);
 
     drawGlow (g, x, y, 18.0f, viewColours::gold(), 0.95f);
@@ -184,9 +178,7 @@ void OrbitView::paint (juce::Graphics& g)
         return;
 
     const auto scale = orbit::timeScale (state->snapshot.activeSeconds, width);
-    const OrbitFrame frame { *state, width, (float) getHeight(), scale,
-                             orbit::gradient (state->snapshot, scale.span, width),
-                             (float) (1.2 * state->clockSeconds) };
+    const OrbitFrame frame { *state, width, (float) getHeight(), scale, orbit::gradient (state->snapshot, scale.span, width), (float) (1.2 * state->clockSeconds) };
     const bool heard = state->snapshot.activeSeconds > 0.05f;
 
     paintTitle (g);

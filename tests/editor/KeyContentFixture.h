@@ -12,7 +12,8 @@ class KeyContentTest : public ::testing::Test
 protected:
     KeyContentTest()
     {
-        content.setResultReader ([this] (KeySnapshot& out) { out = shown; });
+        content.setResultReader ([this] (KeySnapshot& out)
+                                 { out = shown; });
     }
 
     void ticks (int count)

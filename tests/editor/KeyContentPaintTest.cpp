@@ -1,5 +1,5 @@
-#include "KeyContentFixture.h"
 #include "ImageCompare.h"
+#include "KeyContentFixture.h"
 
 namespace
 {

@@ -39,7 +39,8 @@ TEST_F (KeyContentTest, FirstReadHappensAtConstruction)
     EXPECT_EQ (fresh.getDisplayState().snapshot.key, -1);
 
     shown = withKey (9, true);
-    content.setResultReader ([this] (KeySnapshot& out) { out = shown; });
+    content.setResultReader ([this] (KeySnapshot& out)
+                             { out = shown; });
     EXPECT_EQ (content.getDisplayState().snapshot.key, 9);
     EXPECT_FALSE (content.getDisplayState().hasKey); // decided by the tick only
 }
@@ -73,7 +74,8 @@ TEST_F (KeyContentTest, WindowOpenedOnConfirmedKeyRevealsOnFirstTick)
 {
     shown = withKey (21, true);
     KeyContent opened (processor, {});
-    opened.setResultReader ([this] (KeySnapshot& out) { out = shown; });
+    opened.setResultReader ([this] (KeySnapshot& out)
+                            { out = shown; });
 
     EXPECT_DOUBLE_EQ (opened.getDisplayState().revealSeconds, 99.0);
     opened.tick();
@@ -201,10 +203,7 @@ TEST_F (KeyContentTest, ChildrenSitAtTheirDesignPlacesInStackingOrder)
     ASSERT_EQ (children.size(), 10);
 
     // helix, orbit, orb, source, reset, copy, send, preset box, theme toggle, menu button
-    const juce::Rectangle<int> expected[] { { 420, 62, 640, 440 }, { 30, 538, 1040, 96 }, { 928, 380, 144, 144 },
-                                            { 30, 646, 200, 36 },  { 240, 646, 86, 36 },  { 334, 646, 112, 36 },
-                                            { 872, 646, 198, 36 }, { 788, 24, 170, 32 },  { 966, 24, 62, 32 },
-                                            { 1036, 24, 34, 32 } };
+    const juce::Rectangle<int> expected[] { { 420, 62, 640, 440 }, { 30, 538, 1040, 96 }, { 928, 380, 144, 144 }, { 30, 646, 200, 36 }, { 240, 646, 86, 36 }, { 334, 646, 112, 36 }, { 872, 646, 198, 36 }, { 788, 24, 170, 32 }, { 966, 24, 62, 32 }, { 1036, 24, 34, 32 } };
     for (int i = 0; i < 10; ++i)
     {
         EXPECT_EQ (children[i]->getBounds(), expected[i]) << i;

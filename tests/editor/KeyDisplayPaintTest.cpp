@@ -1,5 +1,5 @@
-#include "kit/KitGraphics.h"
 #include "ImageCompare.h"
+#include "kit/KitGraphics.h"
 
 #include <gtest/gtest.h>
 

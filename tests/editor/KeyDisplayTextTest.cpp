@@ -60,7 +60,12 @@ TEST (KeyDisplayText, GhostIsQuestionMarkWithoutCandidateOrWhilePaused)
 
 TEST (KeyDisplayText, GlyphSplitsLetterFromAccidental)
 {
-    struct Case { int key; const char* letter; const char* accidental; };
+    struct Case
+    {
+        int key;
+        const char* letter;
+        const char* accidental;
+    };
     const Case cases[] { { 0, "C", "" }, { 1, "D", "b" }, { 18, "F", "#" }, { 15, "E", "b" }, { 21, "A", "" } };
 
     for (const auto& c : cases)
@@ -113,7 +118,11 @@ TEST (KeyDisplayText, ChipsShowDashWithoutKey)
 
 TEST (KeyDisplayText, BpmHasNoDecimalsWhenWhole)
 {
-    struct Case { float bpm; const char* text; };
+    struct Case
+    {
+        float bpm;
+        const char* text;
+    };
     const Case cases[] { { 97.0f, "97" }, { 97.5f, "97.5" }, { 120.0f, "120" }, { 128.4f, "128.4" } };
 
     for (const auto& c : cases)

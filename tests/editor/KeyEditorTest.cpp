@@ -1,5 +1,5 @@
-#include "ScopedTempHome.h"
 #include "editor/KeyEditor.h"
+#include "ScopedTempHome.h"
 #include "kit/KitGraphics.h"
 #include "kit/SettingsFolder.h"
 #include "kit/ThemeToggle.h"

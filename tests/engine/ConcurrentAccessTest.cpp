@@ -29,8 +29,7 @@ TEST (ConcurrentAccess, ReadersResetsAndRestoresWhileProcessing)
                                 if (i % 5000 == 0)
                                     processor.resetRequested = true;
                                 std::this_thread::yield();
-                            }
-                        });
+                            } });
 
     std::thread host ([&]
                       {
@@ -41,8 +40,7 @@ TEST (ConcurrentAccess, ReadersResetsAndRestoresWhileProcessing)
                                   processor.engine.restoreResult (9, 0.5f, 100.0f);
                               }
                               std::this_thread::sleep_for (std::chrono::milliseconds (2));
-                          }
-                      });
+                          } });
 
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;

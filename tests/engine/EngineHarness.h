@@ -13,8 +13,7 @@ struct EngineHarness
         engine.setPublicationObserver ([this] (const KeySnapshot& s)
                                        {
                                            steps.push_back (s);
-                                           inputSamplesAtStep.push_back (engine.getInputSampleCount());
-                                       });
+                                           inputSamplesAtStep.push_back (engine.getInputSampleCount()); });
     }
 
     void feed (const std::vector<float>& signal, int blockSize = 512)

@@ -172,7 +172,8 @@ TEST (ProcessorIntake, BlockSizeDoesNotChangeTheResults)
         processor.prepareToPlay (48000.0, blockSize);
         runs.emplace_back();
         auto& steps = runs.back();
-        processor.engine.setPublicationObserver ([&steps] (const KeySnapshot& s) { steps.push_back (s); });
+        processor.engine.setPublicationObserver ([&steps] (const KeySnapshot& s)
+                                                 { steps.push_back (s); });
         play (processor, signal, blockSize);
     }
 

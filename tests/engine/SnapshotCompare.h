@@ -10,7 +10,8 @@
 // Field-by-field equality (bit-exact for floats), so padding never matters.
 inline ::testing::AssertionResult snapshotsIdentical (const KeySnapshot& a, const KeySnapshot& b)
 {
-    auto sameFloat = [] (float x, float y) { return std::memcmp (&x, &y, sizeof (float)) == 0; };
+    auto sameFloat = [] (float x, float y)
+    { return std::memcmp (&x, &y, sizeof (float)) == 0; };
 
     if (a.key != b.key || a.confirmed != b.confirmed || a.keyHint != b.keyHint
         || a.vocalLike != b.vocalLike || a.orbitCount != b.orbitCount)

@@ -1,5 +1,5 @@
-#include "engine/KeyVocabulary.h"
 #include "engine/SongOrbit.h"
+#include "engine/KeyVocabulary.h"
 
 #include <gtest/gtest.h>
 

@@ -95,8 +95,7 @@ TEST (SpectralAnalysis, SineAt450PullsTheTuningUpAtMostTwoCentsAStep)
     h.engine.setPublicationObserver ([&] (const KeySnapshot& s)
                                      {
                                          h.steps.push_back (s);
-                                         tuning.push_back (KeyEngineTestAccess::spectral (h.engine).getTuningCents());
-                                     });
+                                         tuning.push_back (KeyEngineTestAccess::spectral (h.engine).getTuningCents()); });
     h.feed (testsignals::sine (450.0, 48000.0, 20.0, 0.3));
     ASSERT_GT (tuning.size(), 200u);
 

@@ -40,8 +40,7 @@ inline std::vector<float> chord (const std::vector<int>& midiNotes, double sampl
         for (size_t i = 0; i < out.size(); ++i)
         {
             const double t = (double) i / sampleRate;
-            out[i] += (float) (amplitude * (std::sin (twoPi * f * t) + 0.4 * std::sin (twoPi * 2 * f * t)
-                                             + 0.2 * std::sin (twoPi * 3 * f * t)));
+            out[i] += (float) (amplitude * (std::sin (twoPi * f * t) + 0.4 * std::sin (twoPi * 2 * f * t) + 0.2 * std::sin (twoPi * 3 * f * t)));
         }
     }
     return out;

@@ -37,12 +37,18 @@ protected:
 TEST_F (IconButtonTest, OnlyAReleaseInsideCallsBack)
 {
     int clicks = 0;
-    button.onClick = [&] { ++clicks; };
+    button.onClick = [&]
+    { ++clicks; };
 
     const std::pair<juce::Point<float>, bool> cases[] = {
-        { { 0.0f, 0.0f }, true },   { { 29.5f, 29.5f }, true }, { { 15.0f, 15.0f }, true },
-        { { 30.0f, 15.0f }, false }, { { 15.0f, 30.0f }, false }, { { -0.5f, 15.0f }, false },
-        { { 15.0f, -1.0f }, false }, { { 200.0f, 200.0f }, false },
+        { { 0.0f, 0.0f }, true },
+        { { 29.5f, 29.5f }, true },
+        { { 15.0f, 15.0f }, true },
+        { { 30.0f, 15.0f }, false },
+        { { 15.0f, 30.0f }, false },
+        { { -0.5f, 15.0f }, false },
+        { { 15.0f, -1.0f }, false },
+        { { 200.0f, 200.0f }, false },
     };
 
     for (const auto& [position, inside] : cases)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/Theme.h"
 #include "MouseEvents.h"
+#include "kit/Theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,7 +15,11 @@ namespace kittest
 class ThemeGuard
 {
 public:
-    ThemeGuard() : wasLight (vyr::lightTheme.load()), accents (vyr::accentColours()) {}
+    ThemeGuard()
+        : wasLight (vyr::lightTheme.load())
+        , accents (vyr::accentColours())
+    {
+    }
 
     ~ThemeGuard()
     {
@@ -31,8 +35,7 @@ private:
 // Paints a component (and its children) into an opaque image over a known background.
 inline juce::Image render (juce::Component& component, juce::Colour background = juce::Colours::black)
 {
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()),
-                       juce::jmax (1, component.getHeight()), true);
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);
     juce::Graphics g (image);
     g.fillAll (background);
     component.paintEntireComponent (g, false);
@@ -78,8 +81,16 @@ class RepaintCounter : public juce::CachedComponentImage
 {
 public:
     void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { ++count; return false; }
-    bool invalidate (const juce::Rectangle<int>&) override { ++count; return false; }
+    bool invalidateAll() override
+    {
+        ++count;
+        return false;
+    }
+    bool invalidate (const juce::Rectangle<int>&) override
+    {
+        ++count;
+        return false;
+    }
     void releaseResources() override {}
 
     int count = 0;

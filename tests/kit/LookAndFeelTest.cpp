@@ -68,7 +68,7 @@ struct ButtonCase
 {
     const char* name;
     juce::var primary; // void: no such property
-    juce::var dark;    // void: no such property
+    juce::var dark; // void: no such property
     bool toggled;
     Face face;
 };
@@ -91,9 +91,12 @@ juce::Colour expectedFace (Face face)
 
     switch (face)
     {
-        case Face::primary: return accents[0].interpolatedWith (accents[1], 0.5f);
-        case Face::dark:    return juce::Colour (0xff0b1018);
-        case Face::plain:   break;
+        case Face::primary:
+            return accents[0].interpolatedWith (accents[1], 0.5f);
+        case Face::dark:
+            return juce::Colour (0xff0b1018);
+        case Face::plain:
+            break;
     }
 
     return vyr::palette().control;

@@ -75,10 +75,10 @@ TEST_F (PresetBoxTest, EveryReleaseCallsBackWhereverItIs)
 {
     int clicks = 0;
     box.mouseUp (kittest::mouseAt (box, { 5.0f, 5.0f })); // no handler: nothing happens
-    box.onClick = [&] { ++clicks; };
+    box.onClick = [&]
+    { ++clicks; };
 
-    for (auto position : { juce::Point<float> (5.0f, 5.0f), juce::Point<float> (-40.0f, 300.0f),
-                           juce::Point<float> (140.0f, 30.0f) })
+    for (auto position : { juce::Point<float> (5.0f, 5.0f), juce::Point<float> (-40.0f, 300.0f), juce::Point<float> (140.0f, 30.0f) })
         box.mouseUp (kittest::mouseAt (box, position));
 
     EXPECT_EQ (clicks, 3);

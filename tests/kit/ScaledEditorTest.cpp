@@ -35,7 +35,8 @@ public:
 class TestEditor : public vyr::vyr_default::ScaledEditor
 {
 public:
-    explicit TestEditor (juce::AudioProcessor& p) : ScaledEditor (p)
+    explicit TestEditor (juce::AudioProcessor& p)
+        : ScaledEditor (p)
     {
         content.setSize (designWidth, designHeight);
         setContent (&content);
@@ -101,8 +102,14 @@ TEST_F (ScaledEditorTest, SavedWidthGivesTheSizeAndScale)
     };
 
     const Case cases[] = {
-        { " 900\n", 900, 573 }, { "660", 660, 420 }, { "1760", 1760, 1120 }, { "659", 1100, 700 },
-        { "1761", 1100, 700 }, { "abc", 1100, 700 }, { "", 1100, 700 }, { "1320px", 1320, 840 },
+        { " 900\n", 900, 573 },
+        { "660", 660, 420 },
+        { "1760", 1760, 1120 },
+        { "659", 1100, 700 },
+        { "1761", 1100, 700 },
+        { "abc", 1100, 700 },
+        { "", 1100, 700 },
+        { "1320px", 1320, 840 },
     };
 
     for (const auto& c : cases)
@@ -204,9 +211,14 @@ TEST_F (ScaledEditorTest, ThemeFileIsReadAtConstruction)
     };
 
     const Case cases[] = {
-        { "  LIGHT  ", false, true }, { "light\n", false, true }, { "Light", false, true },
-        { "dark", true, false }, { "lighter", true, false }, { "", true, false },
-        { nullptr, false, false }, { nullptr, true, true },
+        { "  LIGHT  ", false, true },
+        { "light\n", false, true },
+        { "Light", false, true },
+        { "dark", true, false },
+        { "lighter", true, false },
+        { "", true, false },
+        { nullptr, false, false },
+        { nullptr, true, true },
     };
 
     for (const auto& c : cases)

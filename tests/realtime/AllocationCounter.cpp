@@ -8,11 +8,11 @@
 // glibc's own entry points, so the wrappers below never recurse into themselves.
 extern "C"
 {
-void* __libc_malloc (size_t size);
-void* __libc_calloc (size_t count, size_t size);
-void* __libc_realloc (void* pointer, size_t size);
-void __libc_free (void* pointer);
-void* __libc_memalign (size_t alignment, size_t size);
+    void* __libc_malloc (size_t size);
+    void* __libc_calloc (size_t count, size_t size);
+    void* __libc_realloc (void* pointer, size_t size);
+    void __libc_free (void* pointer);
+    void* __libc_memalign (size_t alignment, size_t size);
 }
 
 namespace
@@ -66,55 +66,55 @@ Counts disarm() noexcept
 
 extern "C"
 {
-void* malloc (size_t size)
-{
-    countAllocation();
-    return __libc_malloc (size);
-}
+    void* malloc (size_t size)
+    {
+        countAllocation();
+        return __libc_malloc (size);
+    }
 
-void* calloc (size_t count, size_t size)
-{
-    countAllocation();
-    return __libc_calloc (count, size);
-}
+    void* calloc (size_t count, size_t size)
+    {
+        countAllocation();
+        return __libc_calloc (count, size);
+    }
 
-void* realloc (void* pointer, size_t size)
-{
-    countAllocation();
-    return __libc_realloc (pointer, size);
-}
+    void* realloc (void* pointer, size_t size)
+    {
+        countAllocation();
+        return __libc_realloc (pointer, size);
+    }
 
-void free (void* pointer)
-{
-    countFree (pointer);
-    __libc_free (pointer);
-}
+    void free (void* pointer)
+    {
+        countFree (pointer);
+        __libc_free (pointer);
+    }
 
-void* aligned_alloc (size_t alignment, size_t size)
-{
-    countAllocation();
-    return __libc_memalign (alignment, size);
-}
+    void* aligned_alloc (size_t alignment, size_t size)
+    {
+        countAllocation();
+        return __libc_memalign (alignment, size);
+    }
 
-void* memalign (size_t alignment, size_t size)
-{
-    countAllocation();
-    return __libc_memalign (alignment, size);
-}
+    void* memalign (size_t alignment, size_t size)
+    {
+        countAllocation();
+        return __libc_memalign (alignment, size);
+    }
 
-int posix_memalign (void** result, size_t alignment, size_t size)
-{
-    countAllocation();
-    if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
-        return EINVAL;
+    int posix_memalign (void** result, size_t alignment, size_t size)
+    {
+        countAllocation();
+        if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
+            return EINVAL;
 
-    void* p = __libc_memalign (alignment, size);
-    if (p == nullptr)
-        return ENOMEM;
+        void* p = __libc_memalign (alignment, size);
+        if (p == nullptr)
+            return ENOMEM;
 
-    *result = p;
-    return 0;
-}
+        *result = p;
+        return 0;
+    }
 }
 
 void* operator new (size_t size) { return allocateOrThrow (size); }

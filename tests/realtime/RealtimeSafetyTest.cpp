@@ -47,7 +47,8 @@ allocationcounter::Counts playAndCount (const Scenario& scenario, std::int64_t& 
 
     // A busy reader can make publications skip, so the last result is taken from the
     // observer (which copies into storage that exists already).
-    processor.engine.setPublicationObserver ([&last] (const KeySnapshot& s) { last = s; });
+    processor.engine.setPublicationObserver ([&last] (const KeySnapshot& s)
+                                             { last = s; });
 
     const auto signal = music (scenario.sampleRate, 12.0);
     const int oversized = 10000;
@@ -64,8 +65,7 @@ allocationcounter::Counts playAndCount (const Scenario& scenario, std::int64_t& 
                             {
                                 processor.engine.readSnapshot (copy);
                                 readCount.fetch_add (1);
-                            }
-                        });
+                            } });
 
     const auto blocksPerSecond = (size_t) (scenario.sampleRate / scenario.blockSize);
     allocationcounter::arm();

@@ -30,18 +30,12 @@ struct ExportCase
 };
 
 const ExportCase exportCases[] = {
-    { 0, 0.0f, "C major (do mayor) - Camelot 8B - escala: C D E F G A B",
-      "key=0\nroot=0\nminor=0\nname=C MAJOR\nbpm=0.0\n" },
-    { 3, 0.0f, "Eb major (mib mayor) - Camelot 5B - escala: Eb F G Ab Bb C D",
-      "key=3\nroot=3\nminor=0\nname=Eb MAJOR\nbpm=0.0\n" },
-    { 15, 97.5f, "Eb minor (mib menor) - Camelot 2A - 97.5 BPM - escala: Eb F Gb Ab Bb B Db",
-      "key=15\nroot=3\nminor=1\nname=Eb MINOR\nbpm=97.5\n" },
-    { 21, 98.5f, "A minor (la menor) - Camelot 8A - 98.5 BPM - escala: A B C D E F G",
-      "key=21\nroot=9\nminor=1\nname=A MINOR\nbpm=98.5\n" },
-    { 21, 98.0f, "A minor (la menor) - Camelot 8A - 98 BPM - escala: A B C D E F G",
-      "key=21\nroot=9\nminor=1\nname=A MINOR\nbpm=98.0\n" },
-    { 23, 120.0f, "B minor (si menor) - Camelot 10A - 120 BPM - escala: B C# D E F# G A",
-      "key=23\nroot=11\nminor=1\nname=B MINOR\nbpm=120.0\n" },
+    { 0, 0.0f, "C major (do mayor) - Camelot 8B - escala: C D E F G A B", "key=0\nroot=0\nminor=0\nname=C MAJOR\nbpm=0.0\n" },
+    { 3, 0.0f, "Eb major (mib mayor) - Camelot 5B - escala: Eb F G Ab Bb C D", "key=3\nroot=3\nminor=0\nname=Eb MAJOR\nbpm=0.0\n" },
+    { 15, 97.5f, "Eb minor (mib menor) - Camelot 2A - 97.5 BPM - escala: Eb F Gb Ab Bb B Db", "key=15\nroot=3\nminor=1\nname=Eb MINOR\nbpm=97.5\n" },
+    { 21, 98.5f, "A minor (la menor) - Camelot 8A - 98.5 BPM - escala: A B C D E F G", "key=21\nroot=9\nminor=1\nname=A MINOR\nbpm=98.5\n" },
+    { 21, 98.0f, "A minor (la menor) - Camelot 8A - 98 BPM - escala: A B C D E F G", "key=21\nroot=9\nminor=1\nname=A MINOR\nbpm=98.0\n" },
+    { 23, 120.0f, "B minor (si menor) - Camelot 10A - 120 BPM - escala: B C# D E F# G A", "key=23\nroot=11\nminor=1\nname=B MINOR\nbpm=120.0\n" },
 };
 } // namespace
 

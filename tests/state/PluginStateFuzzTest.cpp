@@ -42,7 +42,12 @@ protected:
         reference = Observed::of (processor);
     }
 
-    enum class Expect { unchangedIfFrameworkRefuses, unchanged, reference };
+    enum class Expect
+    {
+        unchangedIfFrameworkRefuses,
+        unchanged,
+        reference
+    };
 
     // Fed from a heap block of exactly its size, so any read past it is caught by the sanitiser.
     void feed (const juce::MemoryBlock& block, Expect expect = Expect::unchangedIfFrameworkRefuses)

@@ -91,8 +91,7 @@ TEST (PluginState, SaveAndRestoreIntoANewProcessor)
 
 TEST (PluginState, LastKeyOutsideTheKeysRestoresParametersOnly)
 {
-    const char* lastKeys[] = { "lastKey=\"24\"", "lastKey=\"-1\"", "", "lastKey=\"abc\"", "lastKey=\"3x\"",
-                               "lastKey=\"99999999999999\"", "lastKey=\"1.5e3\"" };
+    const char* lastKeys[] = { "lastKey=\"24\"", "lastKey=\"-1\"", "", "lastKey=\"abc\"", "lastKey=\"3x\"", "lastKey=\"99999999999999\"", "lastKey=\"1.5e3\"" };
     for (const char* lastKey : lastKeys)
     {
         SCOPED_TRACE (lastKey);
@@ -207,7 +206,8 @@ TEST (PluginState, BlocksThatAreNotAStateChangeNothing)
     for (const auto& block : blocks)
     {
         restore (processor, block);
-        EXPECT_TRUE (Observed::of (processor) == before) << Observed::of (processor).describe() << "\n" << before.describe();
+        EXPECT_TRUE (Observed::of (processor) == before) << Observed::of (processor).describe() << "\n"
+                                                         << before.describe();
     }
 
     processor.setStateInformation (nullptr, 0);
@@ -242,8 +242,7 @@ TEST (PluginState, RestoreWaitsForTheAudioCallback)
         restorer = std::make_unique<std::thread> ([&]
                                                   {
                                                       restore (processor, block);
-                                                      restored = true;
-                                                  });
+                                                      restored = true; });
         juce::Thread::sleep (50);
         EXPECT_FALSE (restored.load());
         EXPECT_EQ (processor.engine.readSnapshot().key, -1);

@@ -1,5 +1,5 @@
-#include "processor/PresetFolder.h"
 #include "processor/PresetMenu.h"
+#include "processor/PresetFolder.h"
 
 #include "ScopedTempHome.h"
 #include "StateTestSupport.h"
@@ -48,7 +48,8 @@ protected:
 
     void choose (int id, const juce::Array<juce::File>& listing)
     {
-        handlePresetMenuResult (id, store, listing, nullptr, [this] { ++changes; });
+        handlePresetMenuResult (id, store, listing, nullptr, [this]
+                                { ++changes; });
     }
 
     ScopedTempHome home;
@@ -64,8 +65,7 @@ const char* const beatPreset = "<VYRPRESET product=\"VYR-KEY\"><P id=\"source\" 
 TEST_F (PresetMenuTest, WithoutUserFiles)
 {
     EXPECT_EQ (describe (buildPresetMenu (store, listUserPresets())),
-               (std::vector<juce::String> { "[FACTORY]", "1 Default (ticked)", "2 Instrumental", "3 Acapella", "---",
-                                            "5000 Save preset...", "5001 Open presets folder" }));
+               (std::vector<juce::String> { "[FACTORY]", "1 Default (ticked)", "2 Instrumental", "3 Acapella", "---", "5000 Save preset...", "5001 Open presets folder" }));
 }
 
 TEST_F (PresetMenuTest, WithUserFilesBothDefaultsAreTicked)
@@ -75,9 +75,7 @@ TEST_F (PresetMenuTest, WithUserFilesBothDefaultsAreTicked)
     writePreset ("Zed", beatPreset);
 
     EXPECT_EQ (describe (buildPresetMenu (store, listUserPresets())),
-               (std::vector<juce::String> { "[FACTORY]", "1 Default (ticked)", "2 Instrumental", "3 Acapella",
-                                            "[MY PRESETS]", "1000 bass", "1001 Default (ticked)", "1002 Zed", "---",
-                                            "5000 Save preset...", "5001 Open presets folder" }));
+               (std::vector<juce::String> { "[FACTORY]", "1 Default (ticked)", "2 Instrumental", "3 Acapella", "[MY PRESETS]", "1000 bass", "1001 Default (ticked)", "1002 Zed", "---", "5000 Save preset...", "5001 Open presets folder" }));
 }
 
 TEST_F (PresetMenuTest, TickFollowsTheCurrentNameExactly)
@@ -85,9 +83,7 @@ TEST_F (PresetMenuTest, TickFollowsTheCurrentNameExactly)
     writePreset ("instrumental", beatPreset);
     store.applyFactory (1);
     EXPECT_EQ (describe (buildPresetMenu (store, listUserPresets())),
-               (std::vector<juce::String> { "[FACTORY]", "1 Default", "2 Instrumental (ticked)", "3 Acapella",
-                                            "[MY PRESETS]", "1000 instrumental", "---",
-                                            "5000 Save preset...", "5001 Open presets folder" }));
+               (std::vector<juce::String> { "[FACTORY]", "1 Default", "2 Instrumental (ticked)", "3 Acapella", "[MY PRESETS]", "1000 instrumental", "---", "5000 Save preset...", "5001 Open presets folder" }));
 }
 
 TEST_F (PresetMenuTest, FactoryItemsApplyThePresetAndNotify)

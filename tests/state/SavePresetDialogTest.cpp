@@ -1,5 +1,5 @@
-#include "processor/PresetFolder.h"
 #include "processor/SavePresetDialog.h"
+#include "processor/PresetFolder.h"
 
 #include "ScopedTempHome.h"
 #include "StateTestSupport.h"
@@ -23,7 +23,8 @@ class SavePresetDialogTest : public testing::Test
 protected:
     void closeWith (int result, const juce::String& typed)
     {
-        finishSavePresetDialog (result, store, typed, [this] { ++changes; });
+        finishSavePresetDialog (result, store, typed, [this]
+                                { ++changes; });
     }
 
     ScopedTempHome home;
@@ -106,7 +107,8 @@ TEST_F (SavePresetDialogTest, ShownDialogSavesOrCancelsOnDisplay)
     using Safe = juce::Component::SafePointer<juce::AlertWindow>;
     const auto showAndType = [this] (const juce::String& typed)
     {
-        showSavePresetDialog (store, nullptr, [this] { ++changes; });
+        showSavePresetDialog (store, nullptr, [this]
+                              { ++changes; });
         auto* window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
         EXPECT_NE (window, nullptr);
         if (window != nullptr)

@@ -41,17 +41,17 @@ TEST (StrictXml, DamagedOrHostileTextIsRefused)
 {
     const std::string documents[] = {
         "",
-        "<A b=\"1\"",                   // cut off inside the root's attributes
-        "<A b=\"1\"><P/>",              // cut off inside the children
-        "<A b=\"\xe2\"/>",              // a lead byte without its continuation
-        "<A b=\"1\"/>\xe2",             // ... at the very end
+        "<A b=\"1\"", // cut off inside the root's attributes
+        "<A b=\"1\"><P/>", // cut off inside the children
+        "<A b=\"\xe2\"/>", // a lead byte without its continuation
+        "<A b=\"1\"/>\xe2", // ... at the very end
         "<A b=\"\xff\"/>",
         "<!DOCTYPE A [<!ENTITY e \"<B/>\">]><A>&e;</A>",
         "not xml",
         nested (65),
         nested (100000),
-        nested (100000, "<a x=\"/>\">", "</a>"),          // self-closing marks inside values count for nothing
-        nested (100000, "<a><!-- </a> -->", "</a>"),      // nor do closing tags inside comments
+        nested (100000, "<a x=\"/>\">", "</a>"), // self-closing marks inside values count for nothing
+        nested (100000, "<a><!-- </a> -->", "</a>"), // nor do closing tags inside comments
     };
     for (const auto& text : documents)
         EXPECT_FALSE (parses (text)) << text.substr (0, 60);

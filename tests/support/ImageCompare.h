@@ -10,7 +10,7 @@ namespace testimage
 inline int difference (juce::Colour a, juce::Colour b)
 {
     return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
-         + std::abs (a.getBlue() - b.getBlue());
+           + std::abs (a.getBlue() - b.getBlue());
 }
 
 // Pixels whose colour differs visibly between two pictures, within a box.

@@ -10,8 +10,8 @@ class ScopedTempHome
 {
 public:
     ScopedTempHome()
-        : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {})),
-          hadPrevious (std::getenv ("HOME") != nullptr)
+        : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
+        , hadPrevious (std::getenv ("HOME") != nullptr)
     {
         home = juce::File::createTempFile ("vyr-home");
         home.createDirectory();

@@ -41,8 +41,16 @@ int faceAlphaAt (GlassSource& source, int segment)
 TEST_F (GlassSourceTest, SegmentOfAReleaseIsClampedAndNeverBoundsChecked)
 {
     const std::pair<float, int> cases[] {
-        { -500.0f, 0 }, { -1.0f, 0 }, { 0.0f, 0 }, { 66.0f, 0 }, { 66.7f, 1 },
-        { 133.0f, 1 }, { 133.4f, 2 }, { 199.0f, 2 }, { 200.0f, 2 }, { 5000.0f, 2 },
+        { -500.0f, 0 },
+        { -1.0f, 0 },
+        { 0.0f, 0 },
+        { 66.0f, 0 },
+        { 66.7f, 1 },
+        { 133.0f, 1 },
+        { 133.4f, 2 },
+        { 199.0f, 2 },
+        { 200.0f, 2 },
+        { 5000.0f, 2 },
     };
 
     for (auto [x, segment] : cases)
@@ -113,7 +121,8 @@ template <typename Button>
 void expectClicksOnlyOnReleasesInside (Button& button)
 {
     int clicks = 0;
-    button.onClick = [&clicks] { ++clicks; };
+    button.onClick = [&clicks]
+    { ++clicks; };
 
     const std::pair<juce::Point<float>, bool> releases[] {
         { { 10.0f, 10.0f }, true },

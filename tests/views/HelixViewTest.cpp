@@ -1,6 +1,6 @@
+#include "views/HelixView.h"
 #include "engine/KeyVocabulary.h"
 #include "views/HelixLayout.h"
-#include "views/HelixView.h"
 
 #include "RenderSupport.h"
 
@@ -169,7 +169,8 @@ TEST (HelixLayoutTest, StrongChromaTwinklesOnlyWhileListening)
     EXPECT_GT (darkTicks, 0);
 
     const auto notes = helix::layoutNotes (state, centreX);
-    const auto placeOfD = std::find_if (notes.begin(), notes.end(), [] (const helix::Note& n) { return n.pitchClass == 2; });
+    const auto placeOfD = std::find_if (notes.begin(), notes.end(), [] (const helix::Note& n)
+                                        { return n.pitchClass == 2; });
     EXPECT_TRUE (placeOfD->lit);
     EXPECT_FALSE (placeOfD->tonic);
 

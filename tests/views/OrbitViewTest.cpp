@@ -1,5 +1,5 @@
-#include "views/OrbitLayout.h"
 #include "views/OrbitView.h"
+#include "views/OrbitLayout.h"
 
 #include "RenderSupport.h"
 
@@ -65,8 +65,14 @@ TEST (OrbitLayoutTest, MarkersKeepClearOfTheLeftEdge)
 TEST (OrbitLayoutTest, TimeLabelsDropTheFraction)
 {
     const std::pair<float, const char*> cases[] {
-        { 0.0f, "0:00" }, { 9.99f, "0:09" }, { 59.9f, "0:59" }, { 60.0f, "1:00" },
-        { 187.9f, "3:07" }, { 3599.0f, "59:59" }, { 3600.0f, "60:00" }, { -2.0f, "0:00" },
+        { 0.0f, "0:00" },
+        { 9.99f, "0:09" },
+        { 59.9f, "0:59" },
+        { 60.0f, "1:00" },
+        { 187.9f, "3:07" },
+        { 3599.0f, "59:59" },
+        { 3600.0f, "60:00" },
+        { -2.0f, "0:00" },
     };
 
     for (auto [seconds, label] : cases)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/Theme.h"
 #include "MouseEvents.h"
+#include "kit/Theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,7 +22,10 @@ inline juce::Image renderComponent (juce::Component& component, float pixelScale
 class ScopedTheme
 {
 public:
-    explicit ScopedTheme (bool light) : previous (vyr::lightTheme.exchange (light)) {}
+    explicit ScopedTheme (bool light)
+        : previous (vyr::lightTheme.exchange (light))
+    {
+    }
     ~ScopedTheme() { vyr::lightTheme.store (previous); }
 
 private:

@@ -19,7 +19,7 @@ constexpr int sheetHeight = 420;
 
 struct Sheet
 {
-    juce::Image image { juce::Image::ARGB, (int) (sheetWidth * sheetScale), (int) (sheetHeight * sheetScale), true };
+    juce::Image image { juce::Image::ARGB, (int) (sheetWidth* sheetScale), (int) (sheetHeight* sheetScale), true };
     juce::Graphics g { image };
 
     Sheet()
@@ -78,7 +78,7 @@ void drawControls (Sheet& sheet, vyr::vyr_default::LookAndFeel& lf)
     sheet.place (narrow, 540, 140, 2, 36, "");
 
     juce::Slider knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox), bipolar (
-        juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+                                                                                                 juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
     knob.setRange (0.0, 1.0);
     knob.setValue (0.65);
     bipolar.setRange (-1.0, 1.0);
@@ -110,8 +110,7 @@ void drawHelpers (Sheet& sheet, vyr::vyr_default::LookAndFeel& lf)
     g.fillPath (title);
 
     g.setColour (p.text);
-    vyr::drawTrackedTextInBox (g, "CENTRED IN BOX", juce::Rectangle<float> (400.0f, 210.0f, 140.0f, 40.0f),
-                               vyr::makeFont (12.0f, vyr::FontWeight::regular), 2.2f, juce::Justification::centred);
+    vyr::drawTrackedTextInBox (g, "CENTRED IN BOX", juce::Rectangle<float> (400.0f, 210.0f, 140.0f, 40.0f), vyr::makeFont (12.0f, vyr::FontWeight::regular), 2.2f, juce::Justification::centred);
     g.setColour (p.border);
     g.drawRect (juce::Rectangle<float> (400.0f, 210.0f, 140.0f, 40.0f), 0.5f);
 

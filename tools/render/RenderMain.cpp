@@ -24,7 +24,8 @@ juce::Image renderScene (const RenderScene& scene)
 
     KeyContent content (processor, {});
     const auto snapshot = scene.snapshot;
-    content.setResultReader ([snapshot] (KeySnapshot& out) { out = snapshot; });
+    content.setResultReader ([snapshot] (KeySnapshot& out)
+                             { out = snapshot; });
     content.setBounds (0, 0, KeyContent::designWidth, KeyContent::designHeight);
 
     for (int i = 0; i < scene.ticks; ++i)

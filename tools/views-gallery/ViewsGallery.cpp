@@ -200,9 +200,12 @@ void saveLayout (Gallery& gallery, const juce::String& name, DisplayState state,
     GlassButton send (juce::String::fromUTF8 ("SEND TO VYR-TUNE  \xe2\x9c\xa6"), true);
 
     const std::pair<juce::Component*, juce::Rectangle<int>> places[] {
-        { &helix, { 420, 62, 640, 440 } },   { &orbitView, { 30, 538, 1040, 96 } },
-        { &orb, { 928, 380, 144, 144 } },    { &source, { 30, 646, 200, 36 } },
-        { &reset, { 240, 646, 86, 36 } },    { &copy, { 334, 646, 112, 36 } },
+        { &helix, { 420, 62, 640, 440 } },
+        { &orbitView, { 30, 538, 1040, 96 } },
+        { &orb, { 928, 380, 144, 144 } },
+        { &source, { 30, 646, 200, 36 } },
+        { &reset, { 240, 646, 86, 36 } },
+        { &copy, { 334, 646, 112, 36 } },
         { &send, { 872, 646, 198, 36 } },
     };
 
