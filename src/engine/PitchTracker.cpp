@@ -10,8 +10,9 @@ constexpr int lagBlock = 32;
 
 // d(tau) for tau = first..last. Each lag's sum runs over i in order; the lags are
 // interleaved only so that the loop vectorises, with wider vectors where the processor
-// has them (no fused multiply-add, so every variant gives the same bits).
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
+// has them (no fused multiply-add, so every variant gives the same bits). Run-time selection of the
+// variant needs the ELF loader, so other platforms keep the default one.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
 __attribute__ ((target_clones ("avx2", "default")))
 #endif
 void differenceBlock (const float* x, int first, int last, double* d) noexcept

@@ -15,6 +15,11 @@ public:
     juce::Typeface::Ptr regular;
     juce::Typeface::Ptr medium;
     juce::Typeface::Ptr bold;
+    // How much taller than asked a font of each typeface must be here to come out the
+    // size it has on Linux (1 but on Windows, whose font back-end measures differently).
+    float regularHeightScale = 1.0f;
+    float mediumHeightScale = 1.0f;
+    float boldHeightScale = 1.0f;
     juce::Image logo;
     juce::Image logoTinted;
 
