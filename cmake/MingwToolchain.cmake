@@ -19,3 +19,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # pkg-config must see the Windows libraries only, never the build machine's.
 set(ENV{PKG_CONFIG_LIBDIR} "${VYR_WINDOWS_DEPS_PREFIX}/lib/pkgconfig:${VYR_WINDOWS_DEPS_PREFIX}/share/pkgconfig:/usr/${VYR_MINGW_TRIPLE}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
+
+# Everything linked statically, so that what we ship needs only the system's own DLLs.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")

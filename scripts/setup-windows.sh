@@ -71,13 +71,17 @@ if [ ! -f "$cache/.key" ]; then
     build_one libjpeg-turbo -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
     build_one libvorbis
     build_one flac -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF \
-        -DINSTALL_MANPAGES=OFF -DBUILD_CXXLIBS=OFF
+        -DINSTALL_MANPAGES=OFF -DBUILD_CXXLIBS=OFF -DWITH_STACK_PROTECTOR=OFF
     build_one googletest
 
     # JUCE reads the JPEG library's internals, and declares its boolean type itself
     # even after the Windows headers: the header must not leave it out then.
     cp "$(find "$work" -maxdepth 2 -name jpegint.h | head -n 1)" "$staging/include/"
     sed -i 's|^#ifndef __RPCNDR_H__.*$|#if 1|' "$staging/include/jconfig.h"
+
+    # The libraries move from the staging folder to the cache and then into the clone:
+    # their pkg-config files name their folder relative to themselves.
+    find "$staging" -name '*.pc' -exec sed -i "s|$staging|\${pcfiledir}/../..|g" {} +
 
     rm -rf "$cache.tmp"
     mkdir -p "$(dirname "$cache")"

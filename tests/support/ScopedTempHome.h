@@ -4,27 +4,31 @@
 
 #include <cstdlib>
 
-// Points HOME (and with it JUCE's Documents and settings folders on Linux) at a fresh
-// temporary folder for the lifetime of the object, so tests never touch the real ones.
+// Points the user's home at a fresh temporary folder for the lifetime of the object, so
+// tests never touch the real Documents and settings folders: HOME on Linux, USERPROFILE on
+// Windows, whose shell expands the Documents folder from it.
 class ScopedTempHome
 {
 public:
     ScopedTempHome()
-        : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
-        , hadPrevious (std::getenv ("HOME") != nullptr)
+        : previous (juce::SystemStats::getEnvironmentVariable (variable, {}))
+        , hadPrevious (std::getenv (variable) != nullptr)
     {
         home = juce::File::createTempFile ("vyr-home");
         home.createDirectory();
-        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        ::unsetenv ("XDG_CONFIG_HOME");
+#if JUCE_WINDOWS
+        home.getChildFile ("Documents").createDirectory();
+#endif
+        setVariable (variable, home.getFullPathName().toRawUTF8());
+        unsetVariable ("XDG_CONFIG_HOME");
     }
 
     ~ScopedTempHome()
     {
         if (hadPrevious)
-            ::setenv ("HOME", previous.toRawUTF8(), 1);
+            setVariable (variable, previous.toRawUTF8());
         else
-            ::unsetenv ("HOME");
+            unsetVariable (variable);
 
         home.deleteRecursively();
     }
@@ -37,6 +41,16 @@ public:
     }
 
 private:
+#if JUCE_WINDOWS
+    static constexpr const char* variable = "USERPROFILE";
+    static void setVariable (const char* name, const char* value) { ::_putenv_s (name, value); }
+    static void unsetVariable (const char* name) { ::_putenv_s (name, ""); }
+#else
+    static constexpr const char* variable = "HOME";
+    static void setVariable (const char* name, const char* value) { ::setenv (name, value, 1); }
+    static void unsetVariable (const char* name) { ::unsetenv (name); }
+#endif
+
     juce::String previous;
     bool hadPrevious;
     juce::File home;
