@@ -2,11 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
+#include "WindowsDocumentsFolder.h"
+
 #include <cstdlib>
 
 // Points the user's home at a fresh temporary folder for the lifetime of the object, so
-// tests never touch the real Documents and settings folders: HOME on Linux, USERPROFILE on
-// Windows, whose shell expands the Documents folder from it.
+// tests never touch the real Documents and settings folders: HOME on Linux; on Windows the
+// user's Documents folder entry, moved to a Documents folder inside it.
 class ScopedTempHome
 {
 public:
@@ -17,7 +19,9 @@ public:
         home = juce::File::createTempFile ("vyr-home");
         home.createDirectory();
 #if JUCE_WINDOWS
+        previousDocuments = currentDocumentsFolderEntry();
         home.getChildFile ("Documents").createDirectory();
+        setDocumentsFolderEntry (home.getChildFile ("Documents").getFullPathName());
 #endif
         setVariable (variable, home.getFullPathName().toRawUTF8());
         unsetVariable ("XDG_CONFIG_HOME");
@@ -30,6 +34,9 @@ public:
         else
             unsetVariable (variable);
 
+#if JUCE_WINDOWS
+        setDocumentsFolderEntry (previousDocuments);
+#endif
         home.deleteRecursively();
     }
 
@@ -53,6 +60,9 @@ private:
 
     juce::String previous;
     bool hadPrevious;
+#if JUCE_WINDOWS
+    juce::String previousDocuments;
+#endif
     juce::File home;
 
     JUCE_DECLARE_NON_COPYABLE (ScopedTempHome)
