@@ -1,5 +1,6 @@
 #include "ScopedTempHome.h"
 
+#include "kit/FontMetricsTable.h"
 #include "kit/SharedGfx.h"
 
 #include "BinaryData.h"
@@ -17,12 +18,19 @@ TEST (SharedGfxTest, HoldsTheThreeEmbeddedPoppinsWeightsAndEmptyLogoSlots)
     ASSERT_NE (gfx->medium, nullptr);
     ASSERT_NE (gfx->bold, nullptr);
 
+#if JUCE_WINDOWS
+    // The Windows font back-end names each weight as a family of its own.
+    EXPECT_EQ (gfx->regular->getName(), "Poppins Regular");
+    EXPECT_EQ (gfx->medium->getName(), "Poppins Medium");
+    EXPECT_EQ (gfx->bold->getName(), "Poppins Bold");
+#else
     EXPECT_EQ (gfx->regular->getName(), "Poppins");
     EXPECT_EQ (gfx->medium->getName(), "Poppins");
     EXPECT_EQ (gfx->bold->getName(), "Poppins");
     EXPECT_EQ (gfx->regular->getStyle(), "Regular");
     EXPECT_EQ (gfx->medium->getStyle(), "Medium");
     EXPECT_EQ (gfx->bold->getStyle(), "Bold");
+#endif
 
     EXPECT_TRUE (gfx->logo.isNull());
     EXPECT_TRUE (gfx->logoTinted.isNull());
@@ -64,7 +72,7 @@ TEST (SharedGfxTest, MakeFontPicksTheTypefaceOfTheWeightAtTheHeight)
     {
         const auto font = vyr::makeFont (17.5f, c.weight);
         EXPECT_EQ (font.getTypefacePtr().get(), c.expected) << "weight " << c.weight;
-        EXPECT_FLOAT_EQ (font.getHeight(), 17.5f);
+        EXPECT_FLOAT_EQ (vyr::designHeightOf (font), 17.5f);
         EXPECT_FALSE (font.isItalic());
     }
 }
@@ -77,4 +85,38 @@ TEST (SharedGfxTest, WeightsDrawDifferentlyWide)
     const auto bold = vyr::makeFont (20.0f, vyr::FontWeight::bold).getStringWidthFloat (text);
     EXPECT_GT (regular, 50.0f);
     EXPECT_GT (bold, regular);
+}
+
+TEST (SharedGfxTest, TextIsAsWideAndAsTallOnEveryPlatform)
+{
+    // FreeType's measure of Poppins: glyphs scale with the 'hhea' height of 1400 units.
+    ScopedTempHome home;
+    const auto font = vyr::makeFont (28.0f, vyr::FontWeight::regular);
+    const float unitsToPixels = 28.0f / 1400.0f;
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, "H", 0.0f, 0.0f);
+    ASSERT_EQ (glyphs.getNumGlyphs(), 1);
+
+    // Poppins draws its capital H 697 units tall; its advance is 692 units.
+    EXPECT_NEAR (glyphs.getBoundingBox (0, 1, false).getHeight(), 697.0f * unitsToPixels, 0.05f);
+    EXPECT_NEAR (font.getStringWidthFloat ("H"), 692.0f * unitsToPixels, 0.05f);
+    EXPECT_NEAR (vyr::designAscentOf (font), 1050.0f * unitsToPixels, 1.0e-4f);
+    EXPECT_NEAR (vyr::designDescentOf (font), 350.0f * unitsToPixels, 1.0e-4f);
+}
+
+TEST (FontMetricsTableTest, ReadsTheVerticalMetricsOrRefusesBrokenData)
+{
+    vyr::FontVerticalMetrics metrics;
+    ASSERT_TRUE (vyr::readFontVerticalMetrics (BinaryData::PoppinsRegular_ttf, (size_t) BinaryData::PoppinsRegular_ttfSize, metrics));
+    EXPECT_EQ (metrics.hheaAscender, 1050);
+    EXPECT_EQ (metrics.hheaDescender, -350);
+    EXPECT_EQ (metrics.winAscent, 1135);
+    EXPECT_EQ (metrics.winDescent, 627);
+    EXPECT_FLOAT_EQ (vyr::gdiFontHeightScale (metrics), 1762.0f / 1400.0f);
+
+    // Cut inside the table directory, and cut before the tables it names.
+    EXPECT_FALSE (vyr::readFontVerticalMetrics (BinaryData::PoppinsRegular_ttf, 40, metrics));
+    EXPECT_FALSE (vyr::readFontVerticalMetrics (BinaryData::PoppinsRegular_ttf, 400, metrics));
+    EXPECT_FALSE (vyr::readFontVerticalMetrics (nullptr, 1000, metrics));
+    EXPECT_FLOAT_EQ (vyr::gdiFontHeightScale (vyr::FontVerticalMetrics {}), 1.0f);
 }

@@ -1,8 +1,12 @@
 #include "WindowsDocumentsFolder.h"
 
 #if JUCE_WINDOWS
-    #define WIN32_LEAN_AND_MEAN
-    #define NOMINMAX
+    #ifndef WIN32_LEAN_AND_MEAN
+        #define WIN32_LEAN_AND_MEAN
+    #endif
+    #ifndef NOMINMAX
+        #define NOMINMAX
+    #endif
     #include <windows.h>
 
 namespace
