@@ -98,7 +98,9 @@ TEST (SharedGfxTest, TextIsAsWideAndAsTallOnEveryPlatform)
     ASSERT_EQ (glyphs.getNumGlyphs(), 1);
 
     // Poppins draws its capital H 697 units tall; its advance is 692 units.
-    EXPECT_NEAR (glyphs.getBoundingBox (0, 1, false).getHeight(), 697.0f * unitsToPixels, 0.05f);
+    juce::Path outline;
+    glyphs.createPath (outline);
+    EXPECT_NEAR (outline.getBounds().getHeight(), 697.0f * unitsToPixels, 0.05f);
     EXPECT_NEAR (font.getStringWidthFloat ("H"), 692.0f * unitsToPixels, 0.05f);
     EXPECT_NEAR (vyr::designAscentOf (font), 1050.0f * unitsToPixels, 1.0e-4f);
     EXPECT_NEAR (vyr::designDescentOf (font), 350.0f * unitsToPixels, 1.0e-4f);
