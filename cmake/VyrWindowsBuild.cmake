@@ -21,7 +21,6 @@ endif()
 
 include(ExternalProject)
 
-find_package(JUCE 7.0.5 CONFIG REQUIRED)
 set(VYR_WINDOWS_BINARY_DIR "${PROJECT_BINARY_DIR}/windows")
 
 set(VYR_WINDOWS_CMAKE_ARGS

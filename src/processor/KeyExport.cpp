@@ -42,6 +42,10 @@ juce::String exchangeTempo (float bpm)
 
 bool writeTextAtomically (const juce::File& target, const juce::String& text)
 {
+    // A folder of that name stays: Windows would replace it, with all it holds.
+    if (target.isDirectory())
+        return false;
+
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
 
     {

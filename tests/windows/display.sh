@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # The windows.display fixture: "start STATE" starts a private X server (a free display
-# number, chosen by the server itself) for the Windows tests' windows, and keeps wine's
-# server running between tests; "stop STATE" ends both.
+# number, chosen by the server itself) for the Windows tests' windows, "stop STATE" ends it and
+# the wine servers of the test prefixes.
 set -euo pipefail
 action=$1
 state=$2
 mkdir -p "$state"
-export WINEPREFIX="$state/prefix"
 
 case "$action" in
 start)
@@ -23,7 +22,9 @@ start)
     exit 1
     ;;
 stop)
-    [ -f "$WINEPREFIX/.ready" ] && wineserver -k 2> /dev/null || true
+    for prefix in "$state"/prefix*; do
+        [ -f "$prefix/.ready" ] && WINEPREFIX="$prefix" wineserver -k 2> /dev/null || true
+    done
     if [ -f "$state/xvfb.pid" ]; then
         kill "$(cat "$state/xvfb.pid")" 2> /dev/null || true
         rm -f "$state/xvfb.pid" "$state/display"
