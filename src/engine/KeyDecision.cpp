@@ -55,7 +55,8 @@ void KeyDecision::decide (const KeyScorer& scorer, const DecisionInputs& inputs,
         if (restoredKey >= 0)
         {
             work.key = restoredKey;
-            work.score = work.certainty = restoredScore;
+            work.score = restoredScore;
+            work.certainty = std::min (restoredScore, 0.99f);
             work.confirmed = true;
         }
         return;

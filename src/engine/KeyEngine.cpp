@@ -5,8 +5,27 @@
 KeyEngine::KeyEngine() = default;
 KeyEngine::~KeyEngine() = default;
 
+namespace
+{
+constexpr float maxCertainty = 0.99f;
+constexpr float lowestRestoredBpm = 30.0f;
+constexpr float highestRestoredBpm = 300.0f;
+} // namespace
+
+bool KeyEngine::isAnalysableRate (double sampleRate) noexcept
+{
+    // Written so that NaN fails too.
+    return sampleRate >= lowestSampleRate && sampleRate <= highestSampleRate;
+}
+
 void KeyEngine::prepare (double sampleRate)
 {
+    // The filter and tempo designs need a real rate; with any other the engine stays
+    // usable but hears nothing, and the display keeps what it shows.
+    analysing = isAnalysableRate (sampleRate);
+    if (! analysing)
+        return;
+
     conditioner.prepare (sampleRate);
     const double analysisRate = conditioner.getAnalysisRate();
 
@@ -43,7 +62,7 @@ void KeyEngine::setSourceMode (int mode) noexcept
 
 void KeyEngine::process (const float* samples, int count) noexcept
 {
-    if (! conditioner.isPrepared())
+    if (! analysing || ! conditioner.isPrepared())
         return;
 
     for (int i = 0; i < count; ++i)
@@ -151,6 +170,14 @@ void KeyEngine::tryPublish() noexcept
 
     if (lock.isLocked())
         published = work;
+
+    publicationPending = ! lock.isLocked();
+}
+
+void KeyEngine::retryPublication() noexcept
+{
+    if (publicationPending)
+        tryPublish();
 }
 
 void KeyEngine::readSnapshot (KeySnapshot& out) const noexcept
@@ -172,14 +199,13 @@ void KeyEngine::restoreResult (int key, float score, float bpm) noexcept
     // number, must never reach the display.
     if (key < -1 || key >= 24)
         key = -1;
-    if (! std::isfinite (score))
-        score = 0.0f;
-    if (! std::isfinite (bpm))
+    score = std::isfinite (score) ? analysis::clampTo (score, 0.0f, 1.0f) : 0.0f;
+    if (! (bpm >= lowestRestoredBpm && bpm <= highestRestoredBpm))
         bpm = 0.0f;
 
     work.score = score;
     work.key = key;
-    work.certainty = key < 0 ? 0.0f : score;
+    work.certainty = key < 0 ? 0.0f : std::min (score, maxCertainty);
     work.bpm = bpm;
     work.confirmed = key >= 0;
     decision.restore (key, score, bpm);

@@ -27,9 +27,18 @@ public:
     KeyEngine();
     ~KeyEngine();
 
+    // Host rates the analysis runs at; the range also covers every rate a host offers.
+    static constexpr double lowestSampleRate = 8000.0;
+    static constexpr double highestSampleRate = 768000.0;
+    static bool isAnalysableRate (double sampleRate) noexcept;
+
     // Designs the filters for the host rate and resets the analysis. Allocates; never
-    // call it concurrently with process.
+    // call it concurrently with process. Any other rate (not finite, not positive, outside
+    // the range above) stops the analysis and leaves the published result as it is.
     void prepare (double sampleRate);
+
+    // False until prepared with an analysable rate, and after a prepare with any other.
+    bool isAnalysing() const noexcept { return analysing; }
 
     // Back to "nothing heard yet": clears all evidence and publishes the empty snapshot.
     void reset() noexcept;
@@ -40,12 +49,18 @@ public:
     // Feeds mono samples through the analysis; publishes after every analysis step.
     void process (const float* samples, int count) noexcept;
 
+    // Publishes again when the last publication met a reader holding the lock; the
+    // processor calls it on every block, listening or not, so no result is lost.
+    void retryPublication() noexcept;
+
     // Copies the latest published result; any thread but the audio thread.
     void readSnapshot (KeySnapshot& out) const noexcept;
     KeySnapshot readSnapshot() const noexcept;
 
     // Shows a saved result until the analysis has evidence of its own. Only with the
-    // processor's callback lock held, never concurrently with process.
+    // processor's callback lock held, never concurrently with process. A score outside
+    // 0..1 is clamped, certainty is at most the engine's own 0.99, and a tempo that is not
+    // finite or lies outside 30..300 BPM counts as no tempo.
     void restoreResult (int key, float score, float bpm) noexcept;
 
     // Called on the audio thread right after every publication step with the snapshot
@@ -89,8 +104,11 @@ private:
     int sourceMode = 0;
     double activeSeconds = 0.0;
 
+    bool analysing = false;
+
     KeySnapshot work, published;
     juce::SpinLock publishLock;
+    bool publicationPending = false;
     std::function<void (const KeySnapshot&)> publicationObserver;
     std::int64_t inputSampleCount = 0;
 
