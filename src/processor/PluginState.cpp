@@ -30,14 +30,55 @@ float savedNumber (const juce::ValueTree& tree, const char* property, float lowe
     return std::isfinite (value) ? (float) juce::jlimit ((double) lowest, (double) highest, value) : 0.0f;
 }
 
-// A parameter value that is not a number would reach the audio thread as NaN; without it
-// the parameter falls back to its default.
-void dropNonFiniteParameterValues (juce::ValueTree& tree)
+// Optional sign, digits with at most one decimal point, optional exponent: the way numbers
+// are written into a state. Text such as "abc" or "" would otherwise read as 0.
+bool isDecimalNumber (const juce::String& text)
+{
+    auto p = text.trim().getCharPointer();
+    auto skipDigits = [&p]
+    {
+        int count = 0;
+        for (; p.isDigit(); ++p)
+            ++count;
+        return count;
+    };
+
+    if (*p == '+' || *p == '-')
+        ++p;
+
+    int digits = skipDigits();
+    if (*p == '.')
+    {
+        ++p;
+        digits += skipDigits();
+    }
+
+    if (digits == 0)
+        return false;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '+' || *p == '-')
+            ++p;
+        if (skipDigits() == 0)
+            return false;
+    }
+
+    return p.isEmpty();
+}
+
+// A parameter value that is not a number would reach the audio thread as NaN or as an
+// arbitrary 0; without it the parameter falls back to its default.
+void dropParameterValuesThatAreNotNumbers (juce::ValueTree& tree)
 {
     for (auto child : tree)
     {
         const auto& value = child.getProperty ("value");
-        if (! value.isVoid() && ! std::isfinite ((double) value))
+        if (value.isVoid())
+            continue;
+
+        if (! isDecimalNumber (value.toString()) || ! std::isfinite ((double) value))
             child.removeProperty ("value", nullptr);
     }
 }
@@ -81,6 +122,6 @@ void KeyProcessor::setStateInformation (const void* data, int sizeInBytes)
         engine.restoreResult (key, score, bpm);
     }
 
-    dropNonFiniteParameterValues (tree);
+    dropParameterValuesThatAreNotNumbers (tree);
     parameters.replaceState (tree);
 }
