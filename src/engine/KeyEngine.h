@@ -27,7 +27,7 @@ public:
     KeyEngine();
     ~KeyEngine();
 
-    // Host rates the analysis runs at; the range also covers every rate a host offers.
+    // The host rates the analysis runs at: 8 kHz to 768 kHz, every rate audio hardware offers.
     static constexpr double lowestSampleRate = 8000.0;
     static constexpr double highestSampleRate = 768000.0;
     static bool isAnalysableRate (double sampleRate) noexcept;

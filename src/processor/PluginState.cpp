@@ -34,7 +34,8 @@ float savedNumber (const juce::ValueTree& tree, const char* property, float lowe
 // are written into a state. Text such as "abc" or "" would otherwise read as 0.
 bool isDecimalNumber (const juce::String& text)
 {
-    auto p = text.trim().getCharPointer();
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
     auto skipDigits = [&p]
     {
         int count = 0;
