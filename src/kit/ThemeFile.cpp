@@ -1,7 +1,7 @@
 #include "kit/ThemeFile.h"
 
-#include "kit/SettingsFolder.h"
-#include "kit/SmallFile.h"
+#include "base/SettingsFolder.h"
+#include "base/SmallFile.h"
 #include "kit/Theme.h"
 
 namespace vyr

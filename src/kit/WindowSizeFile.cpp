@@ -1,7 +1,7 @@
 #include "kit/WindowSizeFile.h"
 
-#include "kit/SettingsFolder.h"
-#include "kit/SmallFile.h"
+#include "base/SettingsFolder.h"
+#include "base/SmallFile.h"
 
 #ifndef JucePlugin_Name
     #define JucePlugin_Name "VYR-KEY"

@@ -1,6 +1,6 @@
 #include "processor/StrictXml.h"
 
-#include "kit/SmallFile.h"
+#include "base/SmallFile.h"
 
 #include <algorithm>
 #include <cstring>

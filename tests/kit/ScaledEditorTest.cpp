@@ -2,8 +2,8 @@
 #include "ScopedTempHome.h"
 #include "SpecialFiles.h"
 
+#include "base/SettingsFolder.h"
 #include "kit/ScaledEditor.h"
-#include "kit/SettingsFolder.h"
 #include "kit/ThemeFile.h"
 #include "kit/WindowSizeFile.h"
 

@@ -1,4 +1,4 @@
-#include "kit/SmallFile.h"
+#include "base/SmallFile.h"
 
 #include <filesystem>
 #include <system_error>
