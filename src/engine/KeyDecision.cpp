@@ -58,7 +58,7 @@ void KeyDecision::decide (const KeyScorer& scorer, const DecisionInputs& inputs,
         {
             work.key = restoredKey;
             work.score = restoredScore;
-            work.certainty = std::min (restoredScore, 0.99f);
+            work.certainty = std::min (restoredScore, (float) tuning::maxCertainty);
             work.confirmed = true;
         }
         return;

@@ -9,7 +9,6 @@ KeyEngine::~KeyEngine() = default;
 
 namespace
 {
-constexpr float maxCertainty = 0.99f;
 constexpr float lowestRestoredBpm = 30.0f;
 constexpr float highestRestoredBpm = 300.0f;
 } // namespace
@@ -207,7 +206,7 @@ void KeyEngine::restoreResult (int key, float score, float bpm) noexcept
 
     work.score = score;
     work.key = key;
-    work.certainty = key < 0 ? 0.0f : std::min (score, maxCertainty);
+    work.certainty = key < 0 ? 0.0f : std::min (score, (float) tuning::maxCertainty);
     work.bpm = bpm;
     work.confirmed = key >= 0;
     decision.restore (key, score, bpm);
