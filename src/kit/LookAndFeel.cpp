@@ -126,6 +126,28 @@ juce::Font LookAndFeel::getPopupMenuFont()
     return makeFont (14.0f, FontWeight::regular);
 }
 
+void LookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area, const juce::String& sectionName)
+{
+    g.setFont (makeFont (getPopupMenuFont().getHeight(), FontWeight::bold));
+    g.setColour (findColour (juce::PopupMenu::headerTextColourId));
+    g.drawFittedText (sectionName, area.getX() + 12, area.getY(), area.getWidth() - 16, juce::roundToInt ((float) area.getHeight() * 0.8f), juce::Justification::bottomLeft, 1);
+}
+
+juce::Font LookAndFeel::getAlertWindowTitleFont()
+{
+    return makeFont (17.0f, FontWeight::bold);
+}
+
+juce::Font LookAndFeel::getAlertWindowMessageFont()
+{
+    return makeFont (14.0f, FontWeight::regular);
+}
+
+juce::Font LookAndFeel::getAlertWindowFont()
+{
+    return makeFont (13.0f, FontWeight::regular);
+}
+
 juce::Font LookAndFeel::getLabelFont (juce::Label& label)
 {
     return makeFont (juce::jlimit (10.0f, 14.0f, (float) label.getHeight() * 0.6f), FontWeight::medium);
