@@ -34,6 +34,11 @@ public:
 
     juce::Font getLabelFont (juce::Label& label) override;
 
+    // Text fields framed like the kit's small controls, in dialogs too (where the stock look
+    // draws only a faint underline).
+    void fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
+    void drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
+
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
 
 private:

@@ -55,6 +55,10 @@ std::unique_ptr<juce::AlertWindow> makeSavePresetWindow (const PresetStore& stor
     auto* field = window->getTextEditor (nameField);
     field->removeColour (juce::TextEditor::outlineColourId); // the theme's, not the combo box's
     field->setExplicitFocusOrder (1); // before the buttons, which have order 1 too
+    field->setIndents (10, field->getTopIndent());
+    field->setJustification (juce::Justification::centredLeft);
+    // The proposed name starts selected; keep it readable on the light theme's pale highlight.
+    field->setColour (juce::TextEditor::highlightedTextColourId, field->findColour (juce::TextEditor::textColourId));
 
     window->addButton ("SAVE", saveResult, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("CANCEL", cancelResult, juce::KeyPress (juce::KeyPress::escapeKey));
