@@ -165,15 +165,26 @@ struct KitWindow
     juce::Component box;
 };
 
-void type (juce::Component& window, const juce::String& text)
+using SafeDialog = juce::Component::SafePointer<juce::AlertWindow>;
+
+bool nameFieldFocused (SafeDialog& dialog)
 {
-    for (auto character : text)
-        window.getPeer()->handleKeyPress (juce::KeyPress ((int) character, {}, character));
+    const bool focused = testpump::pumpUntil ([&dialog]
+                                              { return dialog->getTextEditor ("name")->hasKeyboardFocus (false); });
+    testpump::pumpFor (200); // what was queued when it opened comes before the first key
+    return focused;
 }
 
-void press (juce::Component& window, int keyCode)
+// Types into the window as its keyboard would, ends with one key, and tells whether the
+// window then went away.
+bool typeThenPress (SafeDialog& dialog, const juce::String& text, int keyCode)
 {
-    window.getPeer()->handleKeyPress (juce::KeyPress (keyCode));
+    for (auto character : text)
+        dialog->getPeer()->handleKeyPress (juce::KeyPress ((int) character, {}, character));
+
+    dialog->getPeer()->handleKeyPress (juce::KeyPress (keyCode));
+    return testpump::pumpUntil ([&dialog]
+                                { return dialog == nullptr; });
 }
 } // namespace
 
@@ -192,15 +203,13 @@ TEST_F (SavePresetDialogTest, LooksLikeTheKitAndTakesTypingOnDisplay)
                               { ++changes; });
         auto* dialog = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
         EXPECT_NE (dialog, nullptr);
-        return juce::Component::SafePointer<juce::AlertWindow> (dialog);
+        return SafeDialog (dialog);
     };
 
     auto dialog = open();
     ASSERT_NE (dialog.getComponent(), nullptr);
     auto* field = dialog->getTextEditor ("name");
-    EXPECT_TRUE (testpump::pumpUntil ([field]
-                                      { return field->hasKeyboardFocus (false); }));
-    testpump::pumpFor (200); // what was queued when it opened comes before the first key
+    EXPECT_TRUE (nameFieldFocused (dialog));
 
     const auto centre = dialog->getScreenBounds().getCentre();
     const auto windowArea = host.window.getScreenBounds();
@@ -216,22 +225,14 @@ TEST_F (SavePresetDialogTest, LooksLikeTheKitAndTakesTypingOnDisplay)
     EXPECT_EQ (field->getFont().getTypefacePtr(), vyr::makeFont (14.0f, vyr::regular).getTypefacePtr());
     EXPECT_EQ (dialog->getLookAndFeel().getAlertWindowTitleFont().getTypefacePtr(), vyr::makeFont (17.0f, vyr::bold).getTypefacePtr());
 
-    type (*dialog, "Lead");
-    press (*dialog, juce::KeyPress::returnKey);
-    EXPECT_TRUE (testpump::pumpUntil ([&dialog]
-                                      { return dialog == nullptr; }));
+    EXPECT_TRUE (typeThenPress (dialog, "Lead", juce::KeyPress::returnKey));
     EXPECT_EQ (store.currentName, "Lead");
     EXPECT_EQ (changes, 1);
 
     auto cancelled = open();
     ASSERT_NE (cancelled.getComponent(), nullptr);
-    EXPECT_TRUE (testpump::pumpUntil ([&cancelled]
-                                      { return cancelled->getTextEditor ("name")->hasKeyboardFocus (false); }));
-    testpump::pumpFor (200);
-    type (*cancelled, "Other");
-    press (*cancelled, juce::KeyPress::escapeKey);
-    EXPECT_TRUE (testpump::pumpUntil ([&cancelled]
-                                      { return cancelled == nullptr; }));
+    EXPECT_TRUE (nameFieldFocused (cancelled));
+    EXPECT_TRUE (typeThenPress (cancelled, "Other", juce::KeyPress::escapeKey));
     EXPECT_EQ (store.currentName, "Lead");
     EXPECT_EQ (changes, 1);
     ASSERT_EQ (listUserPresets().size(), 1);
