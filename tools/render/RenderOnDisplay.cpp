@@ -4,8 +4,8 @@
 #include "kit/KitGraphics.h"
 #include "kit/LookAndFeel.h"
 #include "processor/KeyProcessor.h"
-#include "processor/PresetMenu.h"
-#include "processor/SavePresetDialog.h"
+#include "editor/PresetMenu.h"
+#include "editor/SavePresetDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
