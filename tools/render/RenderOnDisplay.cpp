@@ -1,11 +1,11 @@
 #include "RenderOnDisplay.h"
 #include "RenderScenes.h"
 #include "editor/KeyEditor.h"
+#include "editor/PresetMenu.h"
+#include "editor/SavePresetDialog.h"
 #include "kit/KitGraphics.h"
 #include "kit/LookAndFeel.h"
 #include "processor/KeyProcessor.h"
-#include "editor/PresetMenu.h"
-#include "editor/SavePresetDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
