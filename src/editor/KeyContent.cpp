@@ -228,9 +228,13 @@ void KeyContent::paint (juce::Graphics& g)
         backgroundCache = keydisplay::makeBackground (getWidth(), getHeight(), vyr::lightTheme.load());
 
     g.drawImageAt (backgroundCache, 0, 0);
-    keydisplay::paintHeader (g);
+    keydisplay::paintHeader (g, logoImage);
     keydisplay::paintKeyDisplay (g, state);
+}
 
+// Over the children: the orbit strip's glow and stars reach into the toast's place.
+void KeyContent::paintOverChildren (juce::Graphics& g)
+{
     if (toastSeconds > 0.0)
         keydisplay::paintToast (g, toastText, toastSeconds);
 }

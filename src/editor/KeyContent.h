@@ -4,6 +4,7 @@
 #include "editor/GlassButton.h"
 #include "editor/GlassSource.h"
 #include "editor/Glow.h"
+#include "editor/LogoImage.h"
 #include "editor/OrbButton.h"
 #include "kit/IconButton.h"
 #include "kit/PresetBox.h"
@@ -37,6 +38,7 @@ public:
     void showToast (const juce::String& text);
 
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
     // The user actions, as the controls run them.
@@ -79,6 +81,7 @@ private:
     vyr::vyr_default::IconButton menuButton;
 
     juce::Image backgroundCache;
+    LogoImage logoImage;
     juce::SharedResourcePointer<GlowCache> glowCache;
     juce::String toastText;
     double toastSeconds = 0.0;
