@@ -189,6 +189,7 @@ void KeyContent::openContextMenu()
     juce::PopupMenu menu;
     menu.setLookAndFeel (&getLookAndFeel());
     menu.addItem (contextMenuReset, utf8 ("Reiniciar el an\xc3\xa1lisis"));
+    menu.addItem (contextMenuRefined, utf8 ("An\xc3\xa1lisis refinado"), true, processor.engine.getProfile() == EngineProfile::refined);
     menu.addSeparator();
     menu.addItem (contextMenuWebsite, juce::String ("Visit ") + VYR_COMPANY_WEBSITE);
 
@@ -203,6 +204,8 @@ void KeyContent::handleContextMenuResult (int result)
 {
     if (result == contextMenuReset)
         processor.resetRequested.store (true);
+    else if (result == contextMenuRefined)
+        processor.chooseEngineProfile (processor.engine.getProfile() == EngineProfile::refined ? EngineProfile::classic : EngineProfile::refined);
     else if (result == contextMenuWebsite)
         juce::URL (VYR_COMPANY_WEBSITE).launchInDefaultBrowser();
 }

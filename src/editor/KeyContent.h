@@ -28,6 +28,7 @@ public:
     static constexpr double tickSeconds = 1.0 / 30.0;
     static constexpr double toastDuration = 1.8;
     static constexpr int contextMenuReset = 1;
+    static constexpr int contextMenuRefined = 2;
     static constexpr int contextMenuWebsite = 5;
 
     KeyContent (KeyProcessor& processor, std::function<void()> onThemeChanged);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineProfile.h"
 #include "engine/KeyScorer.h"
 #include "engine/KeySnapshot.h"
 
@@ -7,6 +8,11 @@
 // with bass, the pitch tracker's voice profile, or an even blend when Auto hears a solo
 // voice. Each input is normalised (on a copy) first.
 void mixChroma (int sourceMode, bool vocalLike, const double (&chromaLong)[12], const double (&bassLong)[12], const double (&voiceChroma)[12], double (&mixed)[12]) noexcept;
+
+// What a ranking weighs besides the profile under the given analysis rules: refined drops
+// the key-hint bonus, and scores without chord evidence while the source is a voice (Voz,
+// or Auto hearing a solo voice), where a chord detector hears one note and its partials.
+KeyContext keyContextFor (EngineProfile profile, int sourceMode, bool vocalLike, const double* bassLong, int keyHint) noexcept;
 
 // The evidence one key decision weighs.
 struct DecisionInputs

@@ -93,8 +93,9 @@ void KeyScorer::scoreKeys (const double (&profile)[12], const double (&chords)[2
     const double bassMax = std::max (0.0, *std::max_element (std::begin (bass), std::end (bass)));
 
     double total = 0.0;
-    for (double a : chords)
-        total += a;
+    if (context.chordEvidence)
+        for (double a : chords)
+            total += a;
 
     double mean = 0.0;
     for (double p : profile)
@@ -131,7 +132,7 @@ void KeyScorer::scoreKeys (const double (&profile)[12], const double (&chords)[2
             s = 0.55 * h + 0.45 * corr;
         }
 
-        if (context.keyHint >= 0 && context.keyHint == k)
+        if (context.hintBonus && context.keyHint >= 0 && context.keyHint == k)
             s += 0.16;
 
         if (k >= 12)

@@ -89,6 +89,7 @@ FileAnalysis analyseFile (const juce::String& path, const AnalysisSettings& sett
 {
     FileAnalysis analysis;
     analysis.file = path;
+    analysis.profile = settings.profile;
 
     AudioFileDecoder decoder;
 
@@ -99,6 +100,7 @@ FileAnalysis analyseFile (const juce::String& path, const AnalysisSettings& sett
     }
 
     KeyProcessor processor;
+    processor.engine.setProfile (settings.profile);
     const int channels = prepareProcessor (processor, decoder, settings.source);
 
     if (settings.keepTrace)
