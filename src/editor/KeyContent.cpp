@@ -183,7 +183,7 @@ void KeyContent::openPresetMenu()
             safeThis->presetBox.setName (safeThis->processor.presets.currentName); });
 }
 
-void KeyContent::openContextMenu()
+juce::PopupMenu KeyContent::makeContextMenu()
 {
     // A menu draws with the default look and feel unless told otherwise; use the window's.
     juce::PopupMenu menu;
@@ -192,6 +192,12 @@ void KeyContent::openContextMenu()
     menu.addItem (contextMenuRefined, utf8 ("An\xc3\xa1lisis refinado"), true, processor.engine.getProfile() == EngineProfile::refined);
     menu.addSeparator();
     menu.addItem (contextMenuWebsite, juce::String ("Visit ") + VYR_COMPANY_WEBSITE);
+    return menu;
+}
+
+void KeyContent::openContextMenu()
+{
+    auto menu = makeContextMenu();
 
     juce::Component::SafePointer<KeyContent> safeThis (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&menuButton), [safeThis] (int result)

@@ -46,6 +46,7 @@ public:
     void copyKey();
     void sendKey();
     void openPresetMenu();
+    juce::PopupMenu makeContextMenu();
     void openContextMenu();
     void handleContextMenuResult (int result);
 
