@@ -28,6 +28,13 @@ const std::vector<float>& music (double sampleRate)
     return samples;
 }
 
+EngineProfile profileArgument (benchmark::State& state, int index)
+{
+    const auto profile = state.range (index) == 0 ? EngineProfile::classic : EngineProfile::refined;
+    state.SetLabel (profileName (profile));
+    return profile;
+}
+
 // Seconds of audio analysed per second of CPU, on one core, from a freshly prepared engine.
 void engineThroughput (benchmark::State& state)
 {
@@ -35,6 +42,7 @@ void engineThroughput (benchmark::State& state)
     const auto& samples = music (sampleRate);
     const int total = (int) samples.size();
     KeyEngine engine;
+    engine.setProfile (profileArgument (state, 1));
 
     for (auto _ : state)
     {
@@ -67,6 +75,7 @@ void processBlockShare (benchmark::State& state)
     }
 
     KeyProcessor processor;
+    processor.engine.setProfile (profileArgument (state, 0));
     processor.setRateAndBufferSizeDetails (sampleRate, hostBlock);
     processor.prepareToPlay (sampleRate, hostBlock);
     juce::MidiBuffer midi;
@@ -85,5 +94,6 @@ void processBlockShare (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (engineThroughput)->Arg (44100)->Arg (48000)->Unit (benchmark::kMillisecond);
-BENCHMARK (processBlockShare)->Unit (benchmark::kMicrosecond);
+// The second argument, and processBlockShare's only one: 0 classic, 1 refined.
+BENCHMARK (engineThroughput)->ArgsProduct ({ { 44100, 48000 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (processBlockShare)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 
 #include "engine/AnalysisMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -13,17 +14,43 @@ double tempoPreference (double tempo) noexcept
     return std::exp (-0.5 * octaves * octaves);
 }
 
+constexpr int lagsAtOnce = 8;
+
+// The sums of x[i - lag] * x[i] for lags first..first + 7, each taken over i = lag..count-1
+// in index order as a plain sum would; eight at once only so that they run side by side.
+void correlateEightLags (const double* x, int count, int first, double* out) noexcept
+{
+    double sums[lagsAtOnce] {};
+
+    for (int i = first; i < first + lagsAtOnce - 1; ++i)
+        for (int j = 0; j <= i - first; ++j)
+            sums[j] += x[i - first - j] * x[i];
+
+    for (int i = first + lagsAtOnce - 1; i < count; ++i)
+        for (int j = 0; j < lagsAtOnce; ++j)
+            sums[j] += x[i - first - j] * x[i];
+
+    std::copy (sums, sums + lagsAtOnce, out + first);
+}
+
 // r(l) for l = 0..lastLag; 0 for lags the envelope is too short for.
 void autocorrelate (const double* x, int count, double energy, int lastLag, double* out) noexcept
 {
-    for (int lag = 0; lag <= lastLag; ++lag)
+    int lag = 0;
+    for (; lag + lagsAtOnce - 1 <= lastLag && lag + lagsAtOnce - 1 < count; lag += lagsAtOnce)
+        correlateEightLags (x, count, lag, out);
+
+    for (; lag <= lastLag; ++lag)
     {
         double product = 0.0;
         for (int i = lag; i < count; ++i)
             product += x[i - lag] * x[i];
 
-        out[lag] = lag < count ? product / energy : 0.0;
+        out[lag] = product;
     }
+
+    for (lag = 0; lag <= lastLag; ++lag)
+        out[lag] = lag < count ? out[lag] / energy : 0.0;
 }
 } // namespace
 

@@ -265,3 +265,37 @@ TEST (Tempo, RefinedClickTrackAt120FromTheFirstEstimate)
         EXPECT_EQ (tempo.getHistorySize(), 0); // the classic estimator never ran
     }
 }
+
+TEST (Tempo, RefinedCorrelationIsThePlainSumInIndexOrder)
+{
+    // Short envelopes leave the last lags beyond their end.
+    for (int count : { 1024, 700, 401 })
+    {
+        auto x = noisyPulses (0.5);
+        x.resize ((size_t) count);
+
+        std::vector<double> centred (x);
+        double mean = 0.0, energy = 0.0;
+        for (double v : centred)
+            mean += v;
+        mean /= count;
+        for (double& v : centred)
+        {
+            v -= mean;
+            energy += v * v;
+        }
+
+        RefinedTempo tempo;
+        tempo.prepare (100.0);
+        ASSERT_TRUE (tempo.estimate (x.data(), count));
+
+        for (int lag = 0; lag <= tempo.getMaxLag(); ++lag)
+        {
+            double sum = 0.0;
+            for (int i = lag; i < count; ++i)
+                sum += centred[(size_t) (i - lag)] * centred[(size_t) i];
+
+            ASSERT_EQ (tempo.getMeanCorrelation()[lag], lag < count ? sum / energy : 0.0) << count << " lag " << lag;
+        }
+    }
+}
