@@ -120,26 +120,33 @@ TEST (Tempo, RatesFollowTheAnalysisRate)
 
 TEST (Tempo, ClickTrackAt120FromTheFirstEstimate)
 {
-    for (double clickBpm : { 120.0, 240.0 })
-    {
-        EngineHarness h (48000.0);
-        h.feed (testsignals::clickTrack (clickBpm, 48000.0, 15.0));
-
-        for (size_t i = 0; i < h.steps.size(); ++i)
+    for (auto profile : { EngineProfile::classic, EngineProfile::refined })
+        for (double clickBpm : { 120.0, 240.0 })
         {
-            const double seconds = (double) h.inputSamplesAtStep[i] / 48000.0;
-            if (seconds < 3.99)
-            {
-                ASSERT_EQ (h.steps[i].bpm, 0.0f) << clickBpm << " at " << seconds;
-            }
-            else if (seconds > 4.01)
-            {
-                ASSERT_EQ (h.steps[i].bpm, 120.0f) << clickBpm << " at " << seconds;
-            }
-        }
+            SCOPED_TRACE (profileName (profile));
+            EngineHarness h (48000.0);
+            h.engine.setProfile (profile);
+            h.feed (testsignals::clickTrack (clickBpm, 48000.0, 15.0));
 
-        EXPECT_EQ (KeyEngineTestAccess::tempo (h.engine).getHistorySize(), 9);
-    }
+            for (size_t i = 0; i < h.steps.size(); ++i)
+            {
+                const double seconds = (double) h.inputSamplesAtStep[i] / 48000.0;
+                if (seconds < 3.99)
+                {
+                    ASSERT_EQ (h.steps[i].bpm, 0.0f) << clickBpm << " at " << seconds;
+                }
+                else if (seconds > 4.01)
+                {
+                    ASSERT_EQ (h.steps[i].bpm, 120.0f) << clickBpm << " at " << seconds;
+                }
+            }
+
+            // Only the profile's own estimator runs: estimates at 4, 5, ... 15 s.
+            const bool refined = profile == EngineProfile::refined;
+            const auto& tempo = KeyEngineTestAccess::tempo (h.engine);
+            EXPECT_EQ (tempo.getHistorySize(), refined ? 0 : 9);
+            EXPECT_EQ (tempo.getRefined().getEstimateCount(), refined ? 12 : 0);
+        }
 }
 
 TEST (Tempo, FlatEnvelopeLeavesTheTempoAlone)
@@ -237,33 +244,6 @@ TEST (Tempo, RefinedLagsInterpolateAndEndAtTheLastLag)
     const std::pair<double, double> halves[] = { { 0.5, 0.0 }, { 1.5, 2.0 }, { 2.5, 2.0 }, { 119.5, 120.0 }, { 120.5, 120.0 }, { 120.49, 120.0 }, { 120.51, 121.0 }, { -1.5, -2.0 } };
     for (auto [x, expected] : halves)
         EXPECT_EQ (analysis::roundHalfEven (x), expected) << x;
-}
-
-TEST (Tempo, RefinedClickTrackAt120FromTheFirstEstimate)
-{
-    for (double clickBpm : { 120.0, 240.0 })
-    {
-        EngineHarness h (48000.0);
-        h.engine.setProfile (EngineProfile::refined);
-        h.feed (testsignals::clickTrack (clickBpm, 48000.0, 15.0));
-
-        for (size_t i = 0; i < h.steps.size(); ++i)
-        {
-            const double seconds = (double) h.inputSamplesAtStep[i] / 48000.0;
-            if (seconds < 3.99)
-            {
-                ASSERT_EQ (h.steps[i].bpm, 0.0f) << clickBpm << " at " << seconds;
-            }
-            else if (seconds > 4.01)
-            {
-                ASSERT_EQ (h.steps[i].bpm, 120.0f) << clickBpm << " at " << seconds;
-            }
-        }
-
-        const auto& tempo = KeyEngineTestAccess::tempo (h.engine);
-        EXPECT_EQ (tempo.getRefined().getEstimateCount(), 12); // at 4, 5, ... 15 s
-        EXPECT_EQ (tempo.getHistorySize(), 0); // the classic estimator never ran
-    }
 }
 
 TEST (Tempo, RefinedCorrelationIsThePlainSumInIndexOrder)
