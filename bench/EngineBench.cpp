@@ -92,8 +92,36 @@ void processBlockShare (benchmark::State& state)
     state.counters["percentOfBlock"] = benchmark::Counter ((double) state.iterations() * blockSeconds / 100.0,
                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// One tempo estimate over a full envelope ring, as the engine makes once a second: the
+// classic estimator (0) or the refined one (1).
+void tempoEstimate (benchmark::State& state)
+{
+    const bool refined = profileArgument (state, 0) == EngineProfile::refined;
+    std::vector<double> envelope (TempoTracker::ringSize), x (envelope.size()), acf (102);
+    unsigned seed = 1u;
+    for (size_t i = 0; i < envelope.size(); ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        envelope[i] = (i % 50 == 0 ? 1.0 : 0.0) + (double) (seed >> 8) / 16777216.0;
+    }
+
+    RefinedTempo refinedTempo;
+    refinedTempo.prepare (100.0);
+
+    for (auto _ : state)
+    {
+        x = envelope;
+        if (refined)
+            refinedTempo.estimate (x.data(), (int) x.size());
+        else
+            TempoTracker::estimateFromEnvelope (x.data(), (int) x.size(), 100.0, acf.data());
+        benchmark::DoNotOptimize (x.data());
+    }
+}
 } // namespace
 
 // The second argument, and processBlockShare's only one: 0 classic, 1 refined.
 BENCHMARK (engineThroughput)->ArgsProduct ({ { 44100, 48000 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (processBlockShare)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+BENCHMARK (tempoEstimate)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);

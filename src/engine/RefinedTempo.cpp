@@ -26,11 +26,24 @@ void correlateEightLags (const double* x, int count, int first, double* out) noe
         for (int j = 0; j <= i - first; ++j)
             sums[j] += x[i - first - j] * x[i];
 
-    for (int i = first + lagsAtOnce - 1; i < count; ++i)
-        for (int j = 0; j < lagsAtOnce; ++j)
-            sums[j] += x[i - first - j] * x[i];
+    double s0 = sums[0], s1 = sums[1], s2 = sums[2], s3 = sums[3], s4 = sums[4], s5 = sums[5], s6 = sums[6], s7 = sums[7];
 
-    std::copy (sums, sums + lagsAtOnce, out + first);
+    for (int i = first + lagsAtOnce - 1; i < count; ++i)
+    {
+        const double* back = x + i - first;
+        const double xi = x[i];
+        s0 += back[0] * xi;
+        s1 += back[-1] * xi;
+        s2 += back[-2] * xi;
+        s3 += back[-3] * xi;
+        s4 += back[-4] * xi;
+        s5 += back[-5] * xi;
+        s6 += back[-6] * xi;
+        s7 += back[-7] * xi;
+    }
+
+    const double result[lagsAtOnce] { s0, s1, s2, s3, s4, s5, s6, s7 };
+    std::copy (result, result + lagsAtOnce, out + first);
 }
 
 // r(l) for l = 0..lastLag; 0 for lags the envelope is too short for.
