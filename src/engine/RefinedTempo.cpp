@@ -2,7 +2,6 @@
 
 #include "engine/AnalysisMath.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -18,32 +17,36 @@ constexpr int lagsAtOnce = 8;
 
 // The sums of x[i - lag] * x[i] for lags first..first + 7, each taken over i = lag..count-1
 // in index order as a plain sum would; eight at once only so that they run side by side.
+// Lane k holds lag first + 7 - k, so that each step reads eight neighbouring values.
 void correlateEightLags (const double* x, int count, int first, double* out) noexcept
 {
-    double sums[lagsAtOnce] {};
+    double lanes[lagsAtOnce] {};
+    constexpr int last = lagsAtOnce - 1;
 
-    for (int i = first; i < first + lagsAtOnce - 1; ++i)
-        for (int j = 0; j <= i - first; ++j)
-            sums[j] += x[i - first - j] * x[i];
+    for (int i = first; i < first + last; ++i)
+        for (int k = last - (i - first); k < lagsAtOnce; ++k)
+            lanes[k] += x[i - first - last + k] * x[i];
 
-    double s0 = sums[0], s1 = sums[1], s2 = sums[2], s3 = sums[3], s4 = sums[4], s5 = sums[5], s6 = sums[6], s7 = sums[7];
+    // Named accumulators stay in registers; the compiler may pair neighbouring lanes.
+    double l0 = lanes[0], l1 = lanes[1], l2 = lanes[2], l3 = lanes[3], l4 = lanes[4], l5 = lanes[5], l6 = lanes[6], l7 = lanes[7];
 
-    for (int i = first + lagsAtOnce - 1; i < count; ++i)
+    for (int i = first + last; i < count; ++i)
     {
-        const double* back = x + i - first;
+        const double* window = x + i - first - last;
         const double xi = x[i];
-        s0 += back[0] * xi;
-        s1 += back[-1] * xi;
-        s2 += back[-2] * xi;
-        s3 += back[-3] * xi;
-        s4 += back[-4] * xi;
-        s5 += back[-5] * xi;
-        s6 += back[-6] * xi;
-        s7 += back[-7] * xi;
+        l0 += window[0] * xi;
+        l1 += window[1] * xi;
+        l2 += window[2] * xi;
+        l3 += window[3] * xi;
+        l4 += window[4] * xi;
+        l5 += window[5] * xi;
+        l6 += window[6] * xi;
+        l7 += window[7] * xi;
     }
 
-    const double result[lagsAtOnce] { s0, s1, s2, s3, s4, s5, s6, s7 };
-    std::copy (result, result + lagsAtOnce, out + first);
+    const double sums[lagsAtOnce] { l0, l1, l2, l3, l4, l5, l6, l7 };
+    for (int k = 0; k < lagsAtOnce; ++k)
+        out[first + last - k] = sums[k];
 }
 
 // r(l) for l = 0..lastLag; 0 for lags the envelope is too short for.
