@@ -1,6 +1,5 @@
 #include "SynthMusic.h"
 #include "engine/KeyEngine.h"
-#include "processor/KeyProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +27,7 @@ const std::vector<float>& music (double sampleRate)
     return samples;
 }
 
-EngineProfile profileArgument (benchmark::State& state, int index)
+EngineProfile profileArgument (benchmark::State& state, std::size_t index)
 {
     const auto profile = state.range (index) == 0 ? EngineProfile::classic : EngineProfile::refined;
     state.SetLabel (profileName (profile));
@@ -59,40 +58,6 @@ void engineThroughput (benchmark::State& state)
     state.counters["audioSecondsPerCpuSecond"] = benchmark::Counter (musicSeconds * (double) state.iterations(), benchmark::Counter::kIsRate);
 }
 
-// One 512-frame stereo block through the processor as a host calls it live at 48 kHz, as
-// a percentage of the block's own duration (10.7 ms).
-void processBlockShare (benchmark::State& state)
-{
-    constexpr double sampleRate = 48000.0;
-    const auto& samples = music (sampleRate);
-    const int blocks = (int) samples.size() / hostBlock;
-
-    juce::AudioBuffer<float> stereo (2, blocks * hostBlock);
-    for (int i = 0; i < stereo.getNumSamples(); ++i)
-    {
-        stereo.setSample (0, i, samples[(size_t) i]);
-        stereo.setSample (1, i, 0.8f * samples[(size_t) i]);
-    }
-
-    KeyProcessor processor;
-    processor.engine.setProfile (profileArgument (state, 0));
-    processor.setRateAndBufferSizeDetails (sampleRate, hostBlock);
-    processor.prepareToPlay (sampleRate, hostBlock);
-    juce::MidiBuffer midi;
-    int block = 0;
-
-    for (auto _ : state)
-    {
-        juce::AudioBuffer<float> view (stereo.getArrayOfWritePointers(), 2, block * hostBlock, hostBlock);
-        processor.processBlock (view, midi);
-        block = (block + 1) % blocks;
-    }
-
-    const double blockSeconds = hostBlock / sampleRate;
-    state.counters["percentOfBlock"] = benchmark::Counter ((double) state.iterations() * blockSeconds / 100.0,
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 // One tempo estimate over a full envelope ring, as the engine makes once a second: the
 // classic estimator (0) or the refined one (1).
 void tempoEstimate (benchmark::State& state)
@@ -121,7 +86,6 @@ void tempoEstimate (benchmark::State& state)
 }
 } // namespace
 
-// The second argument, and processBlockShare's only one: 0 classic, 1 refined.
+// The second argument, and tempoEstimate's only one: 0 classic, 1 refined.
 BENCHMARK (engineThroughput)->ArgsProduct ({ { 44100, 48000 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
-BENCHMARK (processBlockShare)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (tempoEstimate)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
