@@ -1,6 +1,7 @@
 #include "engine/RefinedTempo.h"
 
 #include "engine/AnalysisMath.h"
+#include "engine/EngineTuning.h"
 
 #include <cmath>
 
@@ -9,7 +10,7 @@ namespace
 // Favours tempi near 120 BPM, falling off log-normally.
 double tempoPreference (double tempo) noexcept
 {
-    const double octaves = std::log2 (tempo / 120.0) / 0.55;
+    const double octaves = std::log2 (tempo / tuning::refinedPreferredBpm) / tuning::refinedPreferenceWidthOctaves;
     return std::exp (-0.5 * octaves * octaves);
 }
 
@@ -72,7 +73,7 @@ void autocorrelate (const double* x, int count, double energy, int lastLag, doub
 
 int RefinedTempo::maxLagFor (double envelopeRate) noexcept
 {
-    return (int) std::ceil (4.0 * envelopeRate) + 3;
+    return (int) std::ceil (tuning::refinedLagSeconds * envelopeRate) + tuning::refinedExtraLags;
 }
 
 double RefinedTempo::correlationAt (const double* meanCorrelation, int maxLag, double lag) noexcept
@@ -97,12 +98,12 @@ double RefinedTempo::tempoFromCorrelation (const double* r, int maxLag, double e
     bool found = false;
 
     // Lags of 200 down to 60 BPM in quarter steps.
-    for (double k = perMinute / 200.0; k <= perMinute / 60.0 + 1e-9; k += 0.25)
+    for (double k = perMinute / tuning::fastestBpm; k <= perMinute / tuning::slowestBpm + 1e-9; k += tuning::refinedLagStep)
     {
         double s = at (k);
-        s += 0.5 * at (2.0 * k);
-        s += 0.25 * at (4.0 * k);
-        s += 1.0 * at (k / 2.0);
+        s += tuning::refinedDoubleLagWeight * at (2.0 * k);
+        s += tuning::refinedQuadrupleLagWeight * at (4.0 * k);
+        s += tuning::refinedHalfLagWeight * at (k / 2.0);
 
         const double weighted = s * tempoPreference (perMinute / k);
         if (weighted > best)
