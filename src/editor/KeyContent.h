@@ -29,6 +29,7 @@ public:
     static constexpr double tickSeconds = 1.0 / 30.0;
     static constexpr double toastDuration = 1.8;
     static constexpr int contextMenuReset = 1;
+    static constexpr int contextMenuRefined = 2;
     static constexpr int contextMenuWebsite = 5;
 
     KeyContent (KeyProcessor& processor, std::function<void()> onThemeChanged);
@@ -47,6 +48,7 @@ public:
     void copyKey();
     void sendKey();
     void openPresetMenu();
+    juce::PopupMenu makeContextMenu();
     void openContextMenu();
     void handleContextMenuResult (int result);
 

@@ -27,6 +27,13 @@ void mixChroma (int sourceMode, bool vocalLike, const double (&chromaLong)[numPi
     }
 }
 
+KeyContext keyContextFor (EngineProfile profile, int sourceMode, bool vocalLike, const double* bassLong, int keyHint) noexcept
+{
+    const bool refined = profile == EngineProfile::refined;
+    const bool voiceSource = sourceMode == 2 || (sourceMode == 0 && vocalLike);
+    return { bassLong, keyHint, ! refined, ! (refined && voiceSource) };
+}
+
 void KeyDecision::reset() noexcept
 {
     bestKey = -1;

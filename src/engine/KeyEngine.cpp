@@ -61,10 +61,24 @@ void KeyEngine::setSourceMode (int mode) noexcept
     sourceMode = analysis::clampTo (mode, static_cast<int> (SourceMode::Auto), static_cast<int> (SourceMode::Voz));
 }
 
+void KeyEngine::setProfile (EngineProfile newProfile) noexcept
+{
+    profileSetting.store ((int) newProfile, std::memory_order_relaxed);
+}
+
+EngineProfile KeyEngine::getProfile() const noexcept
+{
+    return (EngineProfile) profileSetting.load (std::memory_order_relaxed);
+}
+
 void KeyEngine::process (const float* samples, int count) noexcept
 {
     if (! analysing || ! conditioner.isPrepared())
         return;
+
+    // One set of rules for the whole call.
+    profile = getProfile();
+    tempo.setProfile (profile);
 
     for (int i = 0; i < count; ++i)
     {
@@ -110,25 +124,25 @@ bool KeyEngine::vocalLike() const noexcept
     return soundsLikeSoloVoice (pitch.getVoicedFrames(), pitch.getPitchedFrames(), lowEnergy.getSubEnergy(), lowEnergy.getTotalEnergy());
 }
 
-KeyContext KeyEngine::keyContext() const noexcept
+KeyContext KeyEngine::keyContext (bool voice) const noexcept
 {
-    return { spectral.getBassLong(), chords.getKeyHint() };
+    return keyContextFor (profile, sourceMode, voice, spectral.getBassLong(), chords.getKeyHint());
 }
 
 void KeyEngine::publicationStep (double hop, bool hadSignal) noexcept
 {
-    double profile[numPitchClasses];
+    double mixed[numPitchClasses];
     const bool voice = vocalLike();
-    mixChroma (sourceMode, voice, spectral.getChromaLong(), spectral.getBassLong(), pitch.getVoiceChroma(), profile);
+    mixChroma (sourceMode, voice, spectral.getChromaLong(), spectral.getBassLong(), pitch.getVoiceChroma(), mixed);
 
     writeMeters();
     work.vocalLike = voice;
 
-    const auto context = keyContext();
-    decision.decide (scorer, { profile, chords.getLong(), context, activeSeconds, hop }, work);
+    const auto context = keyContext (voice);
+    decision.decide (scorer, { mixed, chords.getLong(), context, activeSeconds, hop }, work);
 
     if (hadSignal && activeSeconds > 0.0)
-        updateOrbit (hop);
+        updateOrbit (hop, context);
 
     orbit.copyTo (work);
     tryPublish();
@@ -155,13 +169,13 @@ void KeyEngine::writeMeters() noexcept
     work.bpm = tempo.getBpm() > 0.0 ? (float) tempo.getBpm() : decision.getRestoredBpm();
 }
 
-void KeyEngine::updateOrbit (double hop) noexcept
+void KeyEngine::updateOrbit (double hop, const KeyContext& context) noexcept
 {
     double shortTerm[numPitchClasses];
     std::copy (std::begin (spectral.getMixShort()), std::end (spectral.getMixShort()), shortTerm);
     analysis::normaliseToSum (shortTerm);
 
-    const auto ranked = scorer.rankKeys (shortTerm, chords.getShort(), keyContext());
+    const auto ranked = scorer.rankKeys (shortTerm, chords.getShort(), context);
     orbit.update (ranked, work.key, work.confirmed, activeSeconds, hop);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ChordEvidence.h"
+#include "engine/EngineProfile.h"
 #include "engine/KeyDecision.h"
 #include "engine/KeyScorer.h"
 #include "engine/KeySnapshot.h"
@@ -13,6 +14,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -45,6 +47,12 @@ public:
 
     // A SourceMode value (0 Auto, 1 Beat, 2 Voz); already clamped by the caller.
     void setSourceMode (int mode) noexcept;
+
+    // The analysis rules; any thread, read by the audio thread at the start of every
+    // process call. Switching does not reset anything by itself: evidence gathered under
+    // the other rules stays until the next reset.
+    void setProfile (EngineProfile profile) noexcept;
+    EngineProfile getProfile() const noexcept;
 
     // Feeds mono samples through the analysis; publishes after every analysis step.
     void process (const float* samples, int count) noexcept;
@@ -85,9 +93,9 @@ private:
     void analysisStep() noexcept;
     void publicationStep (double hop, bool hadSignal) noexcept;
     void writeMeters() noexcept;
-    void updateOrbit (double hop) noexcept;
+    void updateOrbit (double hop, const KeyContext& context) noexcept;
     bool vocalLike() const noexcept;
-    KeyContext keyContext() const noexcept;
+    KeyContext keyContext (bool voice) const noexcept;
     void tryPublish() noexcept;
 
     SignalConditioner conditioner;
@@ -102,6 +110,8 @@ private:
 
     int hopCounter = 0;
     int sourceMode = 0;
+    std::atomic<int> profileSetting { (int) EngineProfile::classic };
+    EngineProfile profile = EngineProfile::classic;
     double activeSeconds = 0.0;
 
     bool analysing = false;

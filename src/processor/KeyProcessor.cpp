@@ -34,6 +34,16 @@ void KeyProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     setLatencySamples (0);
 }
 
+void KeyProcessor::chooseEngineProfile (EngineProfile profile)
+{
+    if (engine.getProfile() == profile)
+        return;
+
+    // The rules first: a block that sees the request also sees the new rules.
+    engine.setProfile (profile);
+    resetRequested.store (true);
+}
+
 namespace
 {
 int sourceModeFromRaw (float raw) noexcept

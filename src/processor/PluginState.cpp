@@ -10,6 +10,7 @@
 namespace
 {
 constexpr const char* stateType = "VYRKEY";
+constexpr const char* profileProperty = "engineProfile";
 
 // A key saved by this processor is a plain integer; anything else restores no key.
 int savedKey (const juce::var& value)
@@ -97,6 +98,12 @@ void KeyProcessor::getStateInformation (juce::MemoryBlock& destData)
     state.setProperty ("lastScore", (double) snapshot.score, nullptr);
     state.setProperty ("lastBpm", (double) snapshot.bpm, nullptr);
 
+    // Only a refined state says so: a classic one stays exactly as it always was.
+    if (engine.getProfile() == EngineProfile::refined)
+        state.setProperty (profileProperty, profileName (EngineProfile::refined), nullptr);
+    else
+        state.removeProperty (profileProperty, nullptr);
+
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
@@ -114,6 +121,10 @@ void KeyProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     presets.currentName = tree.getProperty ("preset", "Default").toString();
+
+    // No reset: the key restored below stays on show under the restored rules.
+    const bool refined = tree.getProperty (profileProperty).toString() == profileName (EngineProfile::refined);
+    engine.setProfile (refined ? EngineProfile::refined : EngineProfile::classic);
 
     const int key = savedKey (tree.getProperty ("lastKey"));
     if (key >= 0 && key < numKeys)
