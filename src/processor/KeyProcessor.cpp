@@ -1,6 +1,7 @@
 #include "processor/KeyProcessor.h"
 
 #include "engine/DownmixFeed.h"
+#include "engine/SourceMode.h"
 #include "processor/ParameterLayout.h"
 
 KeyProcessor::KeyProcessor()
@@ -24,12 +25,23 @@ void KeyProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     engine.prepare (sampleRate);
 
     // A re-preparation must not blank the display: the key on show stays until the
-    // new analysis has evidence of its own.
-    if (shown.key >= 0)
+    // new analysis has evidence of its own. (A rate the engine cannot analyse changed
+    // nothing that was shown.)
+    if (shown.key >= 0 && engine.isAnalysing())
         engine.restoreResult (shown.key, shown.score, shown.bpm);
 
     monoBuffer.resize ((size_t) std::max (8192, samplesPerBlock), 0.0f);
     setLatencySamples (0);
+}
+
+void KeyProcessor::chooseEngineProfile (EngineProfile profile)
+{
+    if (engine.getProfile() == profile)
+        return;
+
+    // The rules first: a block that sees the request also sees the new rules.
+    engine.setProfile (profile);
+    resetRequested.store (true);
 }
 
 namespace
@@ -37,9 +49,9 @@ namespace
 int sourceModeFromRaw (float raw) noexcept
 {
     if (! (raw > 0.0f))
-        return 0;
+        return static_cast<int> (SourceMode::Auto);
 
-    return std::min (2, (int) std::lround (raw));
+    return std::min (static_cast<int> (SourceMode::Voz), (int) std::lround (raw));
 }
 } // namespace
 
@@ -58,6 +70,8 @@ void KeyProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
     if (resetRequested.exchange (false))
         engine.reset();
+
+    engine.retryPublication();
 
     if (! (listenValue->load() > 0.5f))
         return;

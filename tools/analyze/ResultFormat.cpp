@@ -2,6 +2,7 @@
 
 #include "JsonWriter.h"
 #include "engine/KeyVocabulary.h"
+#include "engine/TempoText.h"
 
 #include <cmath>
 
@@ -47,14 +48,6 @@ std::string toStdString (const juce::String& text)
     return text.toStdString();
 }
 
-juce::String tempoText (float bpm)
-{
-    if (! std::isfinite (bpm) || bpm <= 0.0f)
-        return "- BPM";
-
-    return juce::String (juce::roundToInt (bpm)) + " BPM";
-}
-
 juce::String certaintyText (float certainty)
 {
     const float clamped = std::isfinite (certainty) ? juce::jlimit (0.0f, 1.0f, certainty) : 0.0f;
@@ -68,7 +61,7 @@ std::string formatSummaryLine (const FileAnalysis& analysis)
 
     const auto line = analysis.file + ": " + keyName (s.key)
                       + " (" + camelotCode (s.key) + ", " + keyNameSpanish (s.key) + "), "
-                      + tempoText (s.bpm) + ", certainty " + certaintyText (s.certainty) + ", "
+                      + tempoText (s.bpm, TempoSurface::AnalyserSummary) + ", certainty " + certaintyText (s.certainty) + ", "
                       + (s.confirmed ? "confirmed" : "tentative")
                       + "; also " + keyName (s.altKeys[0]) + ", " + keyName (s.altKeys[1]);
 
@@ -82,6 +75,7 @@ std::string formatJsonResult (const FileAnalysis& analysis)
     json.add ("durationSeconds", analysis.durationSeconds);
     json.add ("keyName", keyName (analysis.result.key));
     json.add ("camelot", camelotCode (analysis.result.key));
+    json.add ("profile", juce::String (profileName (analysis.profile)));
     writeSnapshotFields (json, analysis.result);
     return json.finish() + "\n";
 }
@@ -99,6 +93,7 @@ std::string formatTraceLines (const FileAnalysis& analysis)
         json.add ("file", analysis.file);
         json.add ("step", (std::int64_t) step);
         json.add ("inputSamples", entry.inputSamples);
+        json.add ("profile", juce::String (profileName (analysis.profile)));
         writeSnapshotFields (json, entry.snapshot);
         lines += json.finish();
         lines += '\n';
