@@ -1,5 +1,5 @@
 #include "HostedPlugin.h"
-#include "ShownKey.h"
+#include "SavedState.h"
 #include "SynthMusic.h"
 
 #include <gtest/gtest.h>
