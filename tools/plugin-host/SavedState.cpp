@@ -73,11 +73,16 @@ Xml stateFromBytes (const juce::MemoryBlock& bytes, int depth)
 }
 } // namespace
 
+std::unique_ptr<juce::XmlElement> savedStateIn (const juce::MemoryBlock& bytes)
+{
+    return stateFromBytes (bytes, 0);
+}
+
 std::unique_ptr<juce::XmlElement> savedStateOf (juce::AudioPluginInstance& plugin)
 {
     juce::MemoryBlock bytes;
     plugin.getStateInformation (bytes);
-    return stateFromBytes (bytes, 0);
+    return savedStateIn (bytes);
 }
 
 int shownKeyOf (juce::AudioPluginInstance& plugin)

@@ -10,6 +10,9 @@
 // for through every layer. nullptr when none is found.
 std::unique_ptr<juce::XmlElement> savedStateOf (juce::AudioPluginInstance& plugin);
 
+// The same search in bytes a host saved (a session file, an LV2 state.ttl).
+std::unique_ptr<juce::XmlElement> savedStateIn (const juce::MemoryBlock& bytes);
+
 // The key the hosted plug-in shows (0..23, or -1 for none), as it saved it; -2 when no
 // state of the plug-in is found.
 int shownKeyOf (juce::AudioPluginInstance& plugin);
