@@ -3,7 +3,7 @@
 // message it understands, put in front of the host's events for that run. Nothing here
 // allocates after instantiation or waits.
 
-#include "lv2/Lv2ControlPorts.h"
+#include "plugin/Lv2ControlPorts.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
