@@ -167,7 +167,8 @@ private:
     // change waits for the next run.
     bool writeMerged()
     {
-        const uint32_t hostBytes = hostEvents != nullptr ? hostEvents->atom.size - (uint32_t) sizeof (LV2_Atom_Sequence_Body) : 0;
+        const bool hasHostEvents = hostEvents != nullptr && hostEvents->atom.size >= sizeof (LV2_Atom_Sequence_Body);
+        const uint32_t hostBytes = hasHostEvents ? hostEvents->atom.size - (uint32_t) sizeof (LV2_Atom_Sequence_Body) : 0;
         auto* bytes = reinterpret_cast<uint8_t*> (merged.data());
         auto* sequence = reinterpret_cast<LV2_Atom_Sequence*> (bytes);
         size_t used = sizeof (LV2_Atom_Sequence);
