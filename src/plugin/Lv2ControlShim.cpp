@@ -1,7 +1,8 @@
 // Wraps JUCE's LV2 descriptors (compiled under other names) so that the control ports
 // reach the plug-in: a changed port value goes to JUCE's wrapper as the patch:Set
-// message it understands, put in front of the host's events for that run. Nothing here
-// allocates after instantiation or waits.
+// message it understands, put in front of the host's events for that run. Nothing on
+// the audio thread allocates after instantiation or waits. The window's wrapper writes
+// the plug-in's own changes back to the control ports.
 
 #include "plugin/Lv2ControlPorts.h"
 
@@ -15,6 +16,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,7 @@ struct Urids
         atomSequence = lookUp (LV2_ATOM__Sequence);
         atomUrid = lookUp (LV2_ATOM__URID);
         atomFloat = lookUp (LV2_ATOM__Float);
+        atomEventTransfer = lookUp (LV2_ATOM__eventTransfer);
         patchSet = lookUp (LV2_PATCH__Set);
         patchProperty = lookUp (LV2_PATCH__property);
         patchValue = lookUp (LV2_PATCH__value);
@@ -74,7 +78,7 @@ struct Urids
             parameters[i] = lookUp ((std::string (VYR_LV2_URI) + ":" + controlPorts[i].parameterId).c_str());
     }
 
-    LV2_URID atomObject, atomSequence, atomUrid, atomFloat, patchSet, patchProperty, patchValue;
+    LV2_URID atomObject, atomSequence, atomUrid, atomFloat, atomEventTransfer, patchSet, patchProperty, patchValue;
     LV2_URID parameters[numControlPorts];
 };
 
@@ -268,6 +272,99 @@ const void* extensionData (const char* uri)
     return nullptr;
 }
 
+const LV2UI_Descriptor& juceUiDescriptor()
+{
+    return *vyr_juce_lv2ui_descriptor (0);
+}
+
+// The plug-in's own window changes its parameters directly; JUCE's wrapper then reports
+// each change as a patch:Set on its atom output, which the host passes to the window.
+// JUCE's window ignores it: we write the value to the control port, as an LV2 window
+// does, so that the host's controls (and what it stores) follow the plug-in.
+struct UiBridge
+{
+    LV2UI_Write_Function write;
+    LV2UI_Controller controller;
+    Urids urids;
+};
+
+std::mutex uiBridgesLock;
+std::map<LV2UI_Handle, UiBridge> uiBridges;
+
+// The parameter and value of a patch:Set of one of our parameters to a float, if that is
+// what `atom` (of `size` bytes) holds.
+bool readSet (const Urids& urids, const LV2_Atom* atom, uint32_t size, size_t& control, float& value)
+{
+    if (size < sizeof (LV2_Atom_Object) || atom->type != urids.atomObject || atom->size > size - sizeof (LV2_Atom))
+        return false;
+
+    const auto* object = reinterpret_cast<const LV2_Atom_Object*> (atom);
+    if (object->body.otype != urids.patchSet)
+        return false;
+
+    const auto* at = reinterpret_cast<const uint8_t*> (object + 1);
+    const auto* end = reinterpret_cast<const uint8_t*> (atom + 1) + atom->size;
+    bool hasControl = false, hasValue = false;
+
+    while (at + sizeof (LV2_Atom_Property_Body) <= end)
+    {
+        const auto* property = reinterpret_cast<const LV2_Atom_Property_Body*> (at);
+        const auto* body = at + sizeof (LV2_Atom_Property_Body);
+        if (body + property->value.size > end)
+            return false;
+
+        if (property->key == urids.patchProperty && property->value.type == urids.atomUrid)
+        {
+            for (size_t i = 0; i < numControlPorts; ++i)
+            {
+                if (urids.parameters[i] == *reinterpret_cast<const LV2_URID*> (body))
+                {
+                    control = i;
+                    hasControl = true;
+                }
+            }
+        }
+
+        if (property->key == urids.patchValue && property->value.type == urids.atomFloat)
+        {
+            value = *reinterpret_cast<const float*> (body);
+            hasValue = true;
+        }
+
+        at = body + ((property->value.size + 7u) & ~7u);
+    }
+    return hasControl && hasValue;
+}
+
+void portEventUi (LV2UI_Handle ui, uint32_t port, uint32_t size, uint32_t format, const void* buffer)
+{
+    {
+        const std::lock_guard<std::mutex> lock (uiBridgesLock);
+        const auto found = uiBridges.find (ui);
+        size_t control = 0;
+        float value = 0.0f;
+
+        if (found != uiBridges.end() && port == atomOutputPort && format == found->second.urids.atomEventTransfer
+            && readSet (found->second.urids, static_cast<const LV2_Atom*> (buffer), size, control, value))
+        {
+            const float legal = legalValue (controlPorts[control], value);
+            found->second.write (found->second.controller, controlPorts[control].index, sizeof (float), 0, &legal);
+        }
+    }
+
+    if (juceUiDescriptor().port_event != nullptr)
+        juceUiDescriptor().port_event (ui, port, size, format, buffer);
+}
+
+void cleanupUi (LV2UI_Handle ui)
+{
+    {
+        const std::lock_guard<std::mutex> lock (uiBridgesLock);
+        uiBridges.erase (ui);
+    }
+    juceUiDescriptor().cleanup (ui);
+}
+
 // JUCE's editor reaches its processor through the instance-access feature: hand it
 // JUCE's own instance rather than ours.
 LV2UI_Handle instantiateUi (const LV2UI_Descriptor*,
@@ -291,8 +388,16 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*,
         pointers.push_back (&copy);
     pointers.push_back (nullptr);
 
-    const auto* juceUi = vyr_juce_lv2ui_descriptor (0);
-    return juceUi->instantiate (juceUi, pluginUri, bundle, write, controller, widget, pointers.data());
+    const auto& juceUi = juceUiDescriptor();
+    auto* ui = juceUi.instantiate (&juceUi, pluginUri, bundle, write, controller, widget, pointers.data());
+    const auto* map = findMap (features);
+
+    if (ui != nullptr && map != nullptr && write != nullptr)
+    {
+        const std::lock_guard<std::mutex> lock (uiBridgesLock);
+        uiBridges.insert_or_assign (ui, UiBridge { write, controller, Urids (*map) });
+    }
+    return ui;
 }
 } // namespace
 
@@ -328,6 +433,6 @@ extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t 
     if (juceUi == nullptr)
         return nullptr;
 
-    static const LV2UI_Descriptor descriptor { juceUi->URI, instantiateUi, juceUi->cleanup, juceUi->port_event, juceUi->extension_data };
+    static const LV2UI_Descriptor descriptor { juceUi->URI, instantiateUi, cleanupUi, portEventUi, juceUi->extension_data };
     return &descriptor;
 }

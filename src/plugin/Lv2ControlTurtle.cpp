@@ -87,6 +87,14 @@ namespace
                + "\t] .\n";
     }
 
+    // The window hears the plug-in's reports of its own changes (its atom output), and
+    // writes them to the control ports.
+    juce::String describeUiNotification (const juce::String& uiUri)
+    {
+        return "\n" + uiUri + "\n\tui:portNotification [\n\t\tui:plugin <" + pluginUri
+               + "> ;\n\t\tlv2:symbol \"out\" ;\n\t\tui:protocol <http://lv2plug.in/ns/ext/atom#eventTransfer> ;\n\t] .\n";
+    }
+
     // Each factory preset also sets the ports, so a host shows the values it applies.
     juce::String describePresets (juce::AudioProcessor& processor, const std::vector<juce::RangedAudioParameter*>& parameters)
     {
@@ -142,7 +150,9 @@ int writeControlPortTurtle (const char* libraryPath)
     for (const auto& port : controlPorts)
         ourPorts.add (indexLine (port.index));
 
+    const auto uiUri = "<" + pluginUri + ":UI>";
     const bool written = append (library.getSiblingFile ("dsp.ttl"), describePlugin (parameters), jucePorts, ourPorts)
+                         && append (library.getSiblingFile ("ui.ttl"), describeUiNotification (uiUri), { uiUri }, { "ui:portNotification" })
                          && append (library.getSiblingFile ("manifest.ttl"),
                                     describePresets (*processor, parameters),
                                     { pluginUri + ":preset1>" },

@@ -56,4 +56,8 @@ if grep -qE "patch#(writable|readable)" "$VYR_TMP/plugin.ttl"; then
     vyr_fail "the plug-in still declares patch properties beside its control ports"
 fi
 
+# The window hears the plug-in's reports of its own changes, to pass them to the controls.
+grep -q 'ui:portNotification' "$bundle/ui.ttl" \
+    || vyr_fail "the window's description asks for no notification of the plug-in's changes"
+
 vyr_log "lv2info shows an analyser with a 'listen' toggle and a 'source' enumeration"

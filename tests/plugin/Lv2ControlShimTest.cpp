@@ -121,7 +121,7 @@ extern "C" const LV2UI_Descriptor* vyr_juce_lv2ui_descriptor (uint32_t index)
                     lastUiInstanceAccess = (*feature)->data;
             return &lastUiInstanceAccess;
         },
-        nullptr,
+        [] (LV2UI_Handle) {},
         nullptr,
         nullptr,
     };
@@ -337,4 +337,73 @@ TEST_F (Lv2ControlShim, JucesStateAndWindowGetJucesInstance)
     ASSERT_NE (ui, nullptr);
     EXPECT_NE (ui->instantiate (ui, "urn:plugin", "/bundle", nullptr, nullptr, nullptr, features), nullptr);
     EXPECT_EQ (lastUiInstanceAccess, juce);
+}
+
+namespace
+{
+// A patch:Set of `parameter` to `value`, as JUCE's wrapper reports a change on its atom
+// output (64 bytes).
+std::vector<uint64_t> reportedSet (const std::string& parameter, float value)
+{
+    std::vector<uint64_t> words (8, 0);
+    auto* bytes = reinterpret_cast<uint8_t*> (words.data());
+    const LV2_Atom_Object object { { 56, urids (LV2_ATOM__Object) }, { 0, urids (LV2_PATCH__Set) } };
+    const LV2_Atom_Property_Body property { urids (LV2_PATCH__property), 0, { 4, urids (LV2_ATOM__URID) } };
+    const LV2_Atom_Property_Body newValue { urids (LV2_PATCH__value), 0, { 4, urids (LV2_ATOM__Float) } };
+    const LV2_URID parameterUrid = urids ("urn:vyr-test:" + parameter);
+
+    std::memcpy (bytes, &object, sizeof (object));
+    std::memcpy (bytes + 16, &property, sizeof (property));
+    std::memcpy (bytes + 32, &parameterUrid, sizeof (parameterUrid));
+    std::memcpy (bytes + 40, &newValue, sizeof (newValue));
+    std::memcpy (bytes + 56, &value, sizeof (value));
+    return words;
+}
+
+struct Written
+{
+    uint32_t port;
+    float value;
+    bool operator== (const Written& other) const { return port == other.port && value == other.value; }
+};
+
+std::vector<Written> written;
+
+void PrintTo (const Written& write, std::ostream* out)
+{
+    *out << "port " << write.port << " = " << write.value;
+}
+} // namespace
+
+// The plug-in's own window changes a parameter: the host's control must follow.
+TEST_F (Lv2ControlShim, ThePluginsOwnChangesAreWrittenToTheHostsControls)
+{
+    const auto write = [] (LV2UI_Controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
+    {
+        if (protocol == 0 && size == sizeof (float))
+            written.push_back ({ port, *static_cast<const float*> (buffer) });
+    };
+    const LV2_Feature instanceAccess { LV2_INSTANCE_ACCESS_URI, handle };
+    const LV2_Feature* features[] = { &mapFeature, &instanceAccess, nullptr };
+    const auto* ui = lv2ui_descriptor (0);
+    auto* window = ui->instantiate (ui, "urn:plugin", "/bundle", write, nullptr, nullptr, features);
+    ASSERT_NE (window, nullptr);
+
+    const auto report = [&] (uint32_t port, const char* format, const std::string& parameter, float value)
+    {
+        written.clear();
+        const auto atom = reportedSet (parameter, value);
+        ui->port_event (window, port, 64, urids (format), atom.data());
+        return written;
+    };
+    const auto output = vyr::lv2::atomOutputPort;
+
+    EXPECT_EQ (report (output, LV2_ATOM__eventTransfer, "listen", 0.0f), (std::vector<Written> { { controlPorts[1].index, 0.0f } }));
+    EXPECT_EQ (report (output, LV2_ATOM__eventTransfer, "source", 1.4f), (std::vector<Written> { { controlPorts[0].index, 1.0f } }));
+    EXPECT_EQ (report (output, LV2_ATOM__eventTransfer, "other", 1.0f), std::vector<Written> {});
+    EXPECT_EQ (report (atomInputPort, LV2_ATOM__eventTransfer, "listen", 0.0f), std::vector<Written> {});
+    EXPECT_EQ (report (output, LV2_ATOM__atomTransfer, "listen", 0.0f), std::vector<Written> {});
+
+    ui->cleanup (window);
+    EXPECT_EQ (report (output, LV2_ATOM__eventTransfer, "listen", 0.0f), std::vector<Written> {});
 }
