@@ -81,13 +81,4 @@ float gdiFontHeightScale (const FontVerticalMetrics& metrics) noexcept
     return (float) gdiHeight / (float) freeTypeHeight;
 }
 
-float platformFontHeightScale ([[maybe_unused]] const void* data, [[maybe_unused]] size_t size) noexcept
-{
-#if defined(_WIN32)
-    FontVerticalMetrics metrics;
-    return readFontVerticalMetrics (data, size, metrics) ? gdiFontHeightScale (metrics) : 1.0f;
-#else
-    return 1.0f;
-#endif
-}
 } // namespace vyr

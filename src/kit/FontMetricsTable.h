@@ -19,10 +19,7 @@ struct FontVerticalMetrics
 // data is too short.
 bool readFontVerticalMetrics (const void* data, size_t size, FontVerticalMetrics& metrics) noexcept;
 
-// The factor by which a font height must grow on this platform so that glyphs come out the
-// size they have on Linux, where the window was designed: 1 everywhere but Windows.
-float platformFontHeightScale (const void* data, size_t size) noexcept;
-
-// The same factor for given metrics, as the Windows typeface back-end needs it.
+// How much larger than the Windows typeface draws them the glyphs must be to come out the
+// size FreeType gives them at the same font height.
 float gdiFontHeightScale (const FontVerticalMetrics& metrics) noexcept;
 } // namespace vyr

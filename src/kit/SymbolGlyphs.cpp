@@ -1,5 +1,4 @@
 #include "kit/SymbolGlyphs.h"
-#include "kit/SharedGfx.h"
 
 namespace vyr
 {
@@ -65,6 +64,6 @@ bool isKitSymbol (juce::juce_wchar character) noexcept
 juce::Font symbolFontLike (const juce::Font& font)
 {
     static juce::Typeface::Ptr symbols = new SymbolTypeface();
-    return juce::Font (symbols).withHeight (designHeightOf (font)).withHorizontalScale (font.getHorizontalScale());
+    return juce::Font (symbols).withHeight (font.getHeight()).withHorizontalScale (font.getHorizontalScale());
 }
 } // namespace vyr

@@ -1,6 +1,5 @@
 #include "kit/TrackedText.h"
 
-#include "kit/SharedGfx.h"
 #include "kit/SymbolGlyphs.h"
 
 namespace vyr
@@ -112,7 +111,7 @@ float drawTrackedTextInBox (juce::Graphics& g, const juce::String& text, juce::R
         x = box.getX() + (box.getWidth() - width) / 2.0f;
 
     const float baseline = box.getY() + box.getHeight() / 2.0f
-                           + (designAscentOf (font) - designDescentOf (font)) / 2.0f;
+                           + (font.getAscent() - font.getDescent()) / 2.0f;
 
     const auto path = trackedTextPath (font, text, x, baseline, tracking);
 

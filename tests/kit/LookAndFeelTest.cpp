@@ -211,7 +211,7 @@ TEST_F (LookAndFeelTest, TextButtonFontIsBoldAndClampedFromTenToThirteen)
     for (const auto& [buttonHeight, fontHeight] : cases)
     {
         const auto font = lf.getTextButtonFont (button, buttonHeight);
-        EXPECT_NEAR (vyr::designHeightOf (font), fontHeight, 1.0e-4f) << buttonHeight;
+        EXPECT_NEAR (font.getHeight(), fontHeight, 1.0e-4f) << buttonHeight;
         EXPECT_EQ (font.getTypefacePtr().get(), gfx->bold.get());
     }
 }
@@ -226,7 +226,7 @@ TEST_F (LookAndFeelTest, LabelFontIsMediumAndClampedFromTenToFourteen)
         juce::Label label;
         label.setSize (100, labelHeight);
         const auto font = lf.getLabelFont (label);
-        EXPECT_NEAR (vyr::designHeightOf (font), fontHeight, 1.0e-4f) << labelHeight;
+        EXPECT_NEAR (font.getHeight(), fontHeight, 1.0e-4f) << labelHeight;
         EXPECT_EQ (font.getTypefacePtr().get(), gfx->medium.get());
     }
 }
@@ -239,7 +239,7 @@ TEST_F (LookAndFeelTest, FontsOfTheLookAndFeel)
     EXPECT_EQ (lf.getTypefaceForFont (juce::Font (14.0f, juce::Font::italic)).get(), gfx->regular.get());
 
     const auto popup = lf.getPopupMenuFont();
-    EXPECT_FLOAT_EQ (vyr::designHeightOf (popup), 14.0f);
+    EXPECT_FLOAT_EQ (popup.getHeight(), 14.0f);
     EXPECT_EQ (popup.getTypefacePtr().get(), gfx->regular.get());
 }
 

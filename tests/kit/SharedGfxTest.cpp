@@ -18,19 +18,12 @@ TEST (SharedGfxTest, HoldsTheThreeEmbeddedPoppinsWeightsAndEmptyLogoSlots)
     ASSERT_NE (gfx->medium, nullptr);
     ASSERT_NE (gfx->bold, nullptr);
 
-#if JUCE_WINDOWS
-    // The Windows font back-end names each weight as a family of its own.
-    EXPECT_EQ (gfx->regular->getName(), "Poppins Regular");
-    EXPECT_EQ (gfx->medium->getName(), "Poppins Medium");
-    EXPECT_EQ (gfx->bold->getName(), "Poppins Bold");
-#else
     EXPECT_EQ (gfx->regular->getName(), "Poppins");
     EXPECT_EQ (gfx->medium->getName(), "Poppins");
     EXPECT_EQ (gfx->bold->getName(), "Poppins");
     EXPECT_EQ (gfx->regular->getStyle(), "Regular");
     EXPECT_EQ (gfx->medium->getStyle(), "Medium");
     EXPECT_EQ (gfx->bold->getStyle(), "Bold");
-#endif
 
     EXPECT_TRUE (gfx->logo.isNull());
     EXPECT_TRUE (gfx->logoTinted.isNull());
@@ -72,7 +65,7 @@ TEST (SharedGfxTest, MakeFontPicksTheTypefaceOfTheWeightAtTheHeight)
     {
         const auto font = vyr::makeFont (17.5f, c.weight);
         EXPECT_EQ (font.getTypefacePtr().get(), c.expected) << "weight " << c.weight;
-        EXPECT_FLOAT_EQ (vyr::designHeightOf (font), 17.5f);
+        EXPECT_FLOAT_EQ (font.getHeight(), 17.5f);
         EXPECT_FALSE (font.isItalic());
     }
 }
@@ -102,8 +95,8 @@ TEST (SharedGfxTest, TextIsAsWideAndAsTallOnEveryPlatform)
     glyphs.createPath (outline);
     EXPECT_NEAR (outline.getBounds().getHeight(), 697.0f * unitsToPixels, 0.05f);
     EXPECT_NEAR (font.getStringWidthFloat ("H"), 692.0f * unitsToPixels, 0.05f);
-    EXPECT_NEAR (vyr::designAscentOf (font), 1050.0f * unitsToPixels, 1.0e-4f);
-    EXPECT_NEAR (vyr::designDescentOf (font), 350.0f * unitsToPixels, 1.0e-4f);
+    EXPECT_NEAR (font.getAscent(), 1050.0f * unitsToPixels, 1.0e-4f);
+    EXPECT_NEAR (font.getDescent(), 350.0f * unitsToPixels, 1.0e-4f);
 }
 
 TEST (FontMetricsTableTest, ReadsTheVerticalMetricsOrRefusesBrokenData)
