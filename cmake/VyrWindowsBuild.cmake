@@ -51,3 +51,12 @@ file(WRITE "${PROJECT_BINARY_DIR}/windows-tests.cmake"
     "endif()\n")
 set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY TEST_INCLUDE_FILES
     "${PROJECT_BINARY_DIR}/windows-tests.cmake")
+
+if(VYR_BUILD_TESTS AND TARGET vyr-key-analyze)
+    add_test(NAME windows.analyserAgreesWithLinux
+        COMMAND bash "${PROJECT_SOURCE_DIR}/tests/windows/analyser-agrees.sh"
+            "$<TARGET_FILE:vyr-key-analyze>" "${VYR_WINDOWS_BINARY_DIR}/wine-run.sh"
+            "${VYR_WINDOWS_BINARY_DIR}/tools/analyze/vyr-key-analyze.exe")
+    set_tests_properties(windows.analyserAgreesWithLinux PROPERTIES
+        LABELS windows SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()

@@ -89,6 +89,8 @@ if [ ! -f "$cache/.key" ]; then
     echo "$key" > "$cache.tmp/.key"
     rm -rf "$cache"
     mv "$cache.tmp" "$cache"
+    # Older builds of these libraries are no longer used.
+    find "$(dirname "$cache")" -maxdepth 1 -name 'windows-deps-*' ! -name "$(basename "$cache")" -exec rm -rf {} +
 fi
 
 rm -rf "$prefix.tmp"
