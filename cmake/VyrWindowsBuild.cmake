@@ -60,3 +60,12 @@ if(VYR_BUILD_TESTS AND TARGET vyr-key-analyze)
     set_tests_properties(windows.analyserAgreesWithLinux PROPERTIES
         LABELS windows SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
+
+if(VYR_BUILD_TESTS AND TARGET vyr-key-render)
+    add_test(NAME windows.renderMatchesLinux
+        COMMAND bash "${PROJECT_SOURCE_DIR}/tests/windows/render-matches.sh"
+            "$<TARGET_FILE:vyr-key-render>" "${VYR_WINDOWS_BINARY_DIR}/wine-run.sh"
+            "${VYR_WINDOWS_BINARY_DIR}/tools/render/vyr-key-render.exe")
+    set_tests_properties(windows.renderMatchesLinux PROPERTIES
+        LABELS windows SKIP_RETURN_CODE 77 TIMEOUT 300 FIXTURES_REQUIRED windows_display)
+endif()
