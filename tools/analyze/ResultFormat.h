@@ -11,6 +11,10 @@ std::string formatSummaryLine (const FileAnalysis& analysis);
 // The complete final result as one JSON object on one line.
 std::string formatJsonResult (const FileAnalysis& analysis);
 
+// The header row of the CSV output, and one row per file.
+std::string formatCsvHeader();
+std::string formatCsvRow (const FileAnalysis& analysis);
+
 // One JSON line per publication step, in order.
 std::string formatTraceLines (const FileAnalysis& analysis);
 
