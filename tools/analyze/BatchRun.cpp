@@ -48,6 +48,7 @@ FileReport makeReport (const FileAnalysis& analysis, const InputItem& item, Outp
 {
     FileReport report;
     report.outcome = analysis.outcome;
+    report.tagged = analysis.tagged;
     report.silent = analysis.outcome == FileOutcome::noAudio && item.foundInFolder;
 
     if (analysis.outcome == FileOutcome::analysed)

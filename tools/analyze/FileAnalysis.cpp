@@ -107,11 +107,11 @@ FileAnalysis analyseFile (const std::string& path, const AnalysisSettings& setti
     if (settings.keepTrace)
         recordTrace (processor, analysis.trace, decoder);
 
-    analysis.succeeded = feedWholeFile (processor, decoder, channels, analysis, progress);
-    analysis.outcome = analysis.succeeded ? FileOutcome::analysed : FileOutcome::failed;
+    const bool complete = feedWholeFile (processor, decoder, channels, analysis, progress);
+    analysis.outcome = complete ? FileOutcome::analysed : FileOutcome::failed;
     processor.engine.setPublicationObserver (nullptr);
 
-    if (analysis.succeeded)
+    if (complete)
         processor.engine.readSnapshot (analysis.result);
     else
         analysis.trace.clear();
