@@ -150,13 +150,12 @@ void TempoTracker::tick() noexcept
 
 void TempoTracker::addOnsetValue() noexcept
 {
-    static constexpr double bandWeights[3] { 1.2, 1.0, 0.8 };
     double onset = 0.0;
 
     for (int b = 0; b < 3; ++b)
     {
         const double e = std::log1p (tuning::onsetEnergyScale * bandEnergy[b] / envelopeDecimation);
-        onset += bandWeights[b] * std::max (e - prevLogEnergy[b], 0.0); // only rises count
+        onset += tuning::onsetBandWeights[b] * std::max (e - prevLogEnergy[b], 0.0); // only rises count
         prevLogEnergy[b] = e;
         bandEnergy[b] = 0.0;
     }
