@@ -72,6 +72,7 @@ private:
     {
         AnalysisSettings settings;
         settings.source = options.source;
+        settings.profile = options.profile;
         settings.keepTrace = options.output == OutputStyle::trace;
 
         const auto analysis = analyseFile (options.files[index], settings, &progress[(size_t) index]);

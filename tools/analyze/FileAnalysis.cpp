@@ -93,6 +93,7 @@ FileAnalysis analyseFile (const juce::String& path, const AnalysisSettings& sett
 {
     FileAnalysis analysis;
     analysis.file = path;
+    analysis.profile = settings.profile;
 
     AudioFileDecoder decoder;
 
@@ -103,6 +104,7 @@ FileAnalysis analyseFile (const juce::String& path, const AnalysisSettings& sett
     }
 
     auto run = std::make_unique<EngineRun> (decoder.getSampleRate(), settings.source, inputChannelsFor (decoder));
+    run->engine.setProfile (settings.profile);
 
     if (settings.keepTrace)
         recordTrace (run->engine, analysis.trace, decoder);
