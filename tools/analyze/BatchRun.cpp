@@ -2,6 +2,7 @@
 
 #include "FileAnalysis.h"
 #include "JobRunner.h"
+#include "LibraryRun.h"
 #include "ProgressLine.h"
 #include "ResultFormat.h"
 
@@ -18,12 +19,26 @@ struct FileReport
     bool succeeded = false;
     std::string output;
     std::string error;
+    std::string note; // tags or skipping, for stderr
 };
 
-FileReport makeReport (const FileAnalysis& analysis, OutputStyle style)
+std::string noteLine (const FileOutcome& outcome)
 {
+    if (outcome.note.empty())
+        return {};
+
+    return "vyr-key-analyze: " + outcome.analysis.file.toStdString() + ": " + outcome.note + "\n";
+}
+
+FileReport makeReport (const FileOutcome& outcome, OutputStyle style)
+{
+    const auto& analysis = outcome.analysis;
     FileReport report;
-    report.succeeded = analysis.succeeded;
+    report.succeeded = (analysis.succeeded || outcome.skipped) && ! outcome.tagFailed;
+    report.note = noteLine (outcome);
+
+    if (outcome.skipped)
+        return report;
 
     if (! analysis.succeeded)
         report.error = formatErrorLine (analysis);
@@ -45,6 +60,7 @@ public:
         , count (options.files.size())
         , reports ((size_t) count)
         , progress (new std::atomic<float>[(size_t) count])
+        , library (options)
     {
         for (int i = 0; i < count; ++i)
             progress[(size_t) i] = 0.0f;
@@ -52,6 +68,14 @@ public:
 
     int run()
     {
+        std::string error;
+
+        if (! library.start (error))
+        {
+            std::fprintf (stderr, "vyr-key-analyze: %s\n", error.c_str());
+            return 1;
+        }
+
         const int jobs = options.jobs > 0 ? options.jobs : juce::SystemStats::getNumCpus();
 
         const auto task = [this] (int index)
@@ -64,6 +88,13 @@ public:
 
         progressLine.clear();
         std::fflush (stdout);
+
+        if (! library.finish (error))
+        {
+            std::fprintf (stderr, "vyr-key-analyze: %s\n", error.c_str());
+            return 1;
+        }
+
         return failures == 0 ? 0 : 1;
     }
 
@@ -74,8 +105,8 @@ private:
         settings.source = options.source;
         settings.keepTrace = options.output == OutputStyle::trace;
 
-        const auto analysis = analyseFile (options.files[index], settings, &progress[(size_t) index]);
-        reports[(size_t) index] = makeReport (analysis, options.output);
+        const auto outcome = library.process (options.files[index], settings, &progress[(size_t) index]);
+        reports[(size_t) index] = makeReport (outcome, options.output);
         progress[(size_t) index] = 1.0f; // failures end early
         ++finished;
     }
@@ -85,16 +116,17 @@ private:
         auto& report = reports[(size_t) index];
         progressLine.clear();
 
-        if (report.succeeded)
-        {
-            std::fwrite (report.output.data(), 1, report.output.size(), stdout);
-        }
-        else
+        std::fwrite (report.output.data(), 1, report.output.size(), stdout);
+
+        if (! report.error.empty() || ! report.note.empty())
         {
             std::fflush (stdout);
             std::fputs (report.error.c_str(), stderr);
-            ++failures;
+            std::fputs (report.note.c_str(), stderr);
         }
+
+        if (! report.succeeded)
+            ++failures;
 
         report = {};
         delivered = index + 1;
@@ -120,6 +152,7 @@ private:
     const int count;
     std::vector<FileReport> reports;
     std::unique_ptr<std::atomic<float>[]> progress;
+    LibraryRun library;
     ProgressLine progressLine;
     std::atomic<int> finished { 0 };
     int delivered = 0;

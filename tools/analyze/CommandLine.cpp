@@ -63,8 +63,8 @@ public:
         if (result.helpRequested)
             return result;
 
-        if (result.error.isEmpty() && result.options.files.isEmpty())
-            result.error = "no input file given";
+        if (result.error.isEmpty())
+            result.error = checkLibraryOptions (result.options.library, ! result.options.files.isEmpty());
 
         result.valid = result.error.isEmpty();
         return result;
@@ -87,6 +87,12 @@ private:
         else if (name == "--jobs")
             takeValue (name, hasValue, value, [this] (const juce::String& v)
                        { return parseJobs (v, result.options.jobs); });
+        else if (libraryOptionKind (name) == LibraryOptionKind::flag)
+            takeNoValue (name, hasValue, [this, &name]
+                         { applyLibraryFlag (name, result.options.library); });
+        else if (libraryOptionKind (name) == LibraryOptionKind::valued)
+            takeValue (name, hasValue, value, [this, &name] (const juce::String& v)
+                       { return applyLibraryValue (name, v, result.options.library); });
         else
             result.error = "unknown option " + argument;
     }
@@ -100,6 +106,15 @@ private:
 
         result.options.output = style;
         outputChosen = true;
+    }
+
+    template <typename Apply>
+    void takeNoValue (const juce::String& name, bool hasValue, Apply apply)
+    {
+        if (hasValue)
+            result.error = name + " takes no value";
+        else
+            apply();
     }
 
     template <typename Apply>
@@ -134,7 +149,10 @@ ParsedCommandLine parseCommandLine (const juce::StringArray& arguments)
 
 juce::String usageText()
 {
-    return "usage: vyr-key-analyze [--source auto|beat|voz] [--json | --trace] [--jobs N] FILE...\n"
+    return "usage: vyr-key-analyze [--source auto|beat|voz] [--json | --trace] [--jobs N]\n"
+           "                       [--write-tags [--tag-notation standard|camelot] [--dry-run]] [--skip-tagged]\n"
+           "                       [--db FILE] FILE...\n"
+           "       vyr-key-analyze --db FILE --export csv|json\n"
            "\n"
            "Estimates the key and tempo of each audio file (WAV, AIFF, FLAC, Ogg Vorbis, MP3).\n"
            "\n"
@@ -142,7 +160,7 @@ juce::String usageText()
            "  --json         one JSON object per file with the complete result\n"
            "  --trace        one JSON object per line for every publication step\n"
            "  --jobs N       files analysed in parallel (default: the number of cores)\n"
-           "  -h, --help     show this text\n"
-           "\n"
-           "Exit status: 0 when every file was analysed, 1 when some failed, 2 for a usage error.\n";
+           + libraryUsageText() + "  -h, --help     show this text\n"
+                                  "\n"
+                                  "Exit status: 0 when every file was analysed, 1 when some failed, 2 for a usage error.\n";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LibraryOptions.h"
 #include "engine/SourceMode.h"
 
 #include <juce_core/juce_core.h>
@@ -18,6 +19,7 @@ struct AnalyzeOptions
     OutputStyle output = OutputStyle::summary;
     int jobs = 0; // 0: one per core
     juce::StringArray files;
+    LibraryOptions library;
 };
 
 struct ParsedCommandLine

@@ -11,6 +11,9 @@ std::string formatSummaryLine (const FileAnalysis& analysis);
 // The complete final result as one JSON object on one line.
 std::string formatJsonResult (const FileAnalysis& analysis);
 
+// The snapshot's own fields as one JSON object, as the results database keeps them.
+std::string formatSnapshotJson (const KeySnapshot& snapshot);
+
 // One JSON line per publication step, in order.
 std::string formatTraceLines (const FileAnalysis& analysis);
 
