@@ -149,9 +149,9 @@ ParsedCommandLine parseCommandLine (const juce::StringArray& arguments)
 
 juce::String usageText()
 {
-    return "usage: vyr-key-analyze [--source auto|beat|voz] [--json | --trace] [--jobs N]\n"
-           "                       [--write-tags [--tag-notation standard|camelot] [--dry-run]] [--skip-tagged]\n"
-           "                       [--db FILE] FILE...\n"
+    return "usage: vyr-key-analyze [--source auto|beat|voz] [--json | --trace] [--jobs N] FILE...\n"
+           "       vyr-key-analyze [OPTION...] [--write-tags [--tag-notation standard|camelot] [--dry-run]]\n"
+           "                       [--skip-tagged] [--db FILE] FILE...\n"
            "       vyr-key-analyze --db FILE --export csv|json\n"
            "\n"
            "Estimates the key and tempo of each audio file (WAV, AIFF, FLAC, Ogg Vorbis, MP3).\n"

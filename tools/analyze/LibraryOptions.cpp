@@ -63,10 +63,12 @@ juce::String checkLibraryOptions (const LibraryOptions& options, bool hasInputFi
 
 juce::String libraryUsageText()
 {
-    return "  --write-tags        write the key and tempo into each file's tags\n"
-           "  --tag-notation N    key notation in tags: standard (\"Am\", default) or camelot (\"8A\")\n"
-           "  --skip-tagged       leave out files that already carry a key tag\n"
-           "  --dry-run           with --write-tags: only say what would be written\n"
-           "  --db FILE           keep results in a database; unchanged files are not analysed again\n"
-           "  --export csv|json   print the results kept in the --db database, analysing nothing\n";
+    return "  --write-tags   write the key and tempo into each file's tags\n"
+           "  --tag-notation standard|camelot\n"
+           "                 key notation in the tags: \"Am\" (standard, default) or \"8A\"\n"
+           "  --dry-run      with --write-tags: only say what would be written\n"
+           "  --skip-tagged  leave out files that already carry a key tag\n"
+           "  --db FILE      keep the results in a database; unchanged files are not analysed again\n"
+           "  --export csv|json\n"
+           "                 print the results kept in the --db database, analysing nothing\n";
 }
