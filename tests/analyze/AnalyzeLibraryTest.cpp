@@ -75,7 +75,7 @@ std::map<juce::String, juce::var> resultsByFile (const ProgramRun& run)
     return results;
 }
 
-juce::MemoryBlock bytesOf (const juce::File& file)
+juce::MemoryBlock contentsOf (const juce::File& file)
 {
     juce::MemoryBlock data;
     file.loadFileAsData (data);
@@ -163,7 +163,7 @@ TEST (AnalyzeLibrary, DryRunPrintsTheFieldsAndChangesNoFile)
     const auto files = makeLibrary (folder, 8.0, false);
     std::vector<juce::MemoryBlock> before;
     for (const auto& f : files)
-        before.push_back (bytesOf (f));
+        before.push_back (contentsOf (f));
 
     juce::StringArray arguments { "--write-tags", "--dry-run" };
     arguments.addArray (pathsOf (files));
@@ -173,7 +173,7 @@ TEST (AnalyzeLibrary, DryRunPrintsTheFieldsAndChangesNoFile)
     EXPECT_EQ (run.outLines().size(), files.size());
     for (int i = 0; i < files.size(); ++i)
     {
-        EXPECT_TRUE (bytesOf (files[i]) == before[(size_t) i]);
+        EXPECT_TRUE (contentsOf (files[i]) == before[(size_t) i]);
         const auto expected = files[i].getFileName() + ": would write " + formatCases[i].keyField + "=" + tagText (fixtureKeys[i]);
         EXPECT_TRUE (run.err.find (expected.toStdString()) != std::string::npos) << run.err;
     }
@@ -185,14 +185,14 @@ TEST (AnalyzeLibrary, TagFailuresAreReportedAndTheFileKept)
     const auto files = makeLibrary (folder, 6.0, false);
     const auto& readOnly = files[0];
     ASSERT_TRUE (readOnly.setReadOnly (true));
-    const auto before = bytesOf (readOnly);
+    const auto before = contentsOf (readOnly);
 
     const auto run = runAnalyser ({ "--write-tags", readOnly.getFullPathName(), files[1].getFullPathName() });
 
     EXPECT_EQ (run.status, 1);
     EXPECT_EQ (run.outLines().size(), 2); // both analysed
     EXPECT_TRUE (run.err.find (readOnly.getFileName().toStdString() + ": not tagged: the file is read-only") != std::string::npos) << run.err;
-    EXPECT_TRUE (bytesOf (readOnly) == before);
+    EXPECT_TRUE (contentsOf (readOnly) == before);
     EXPECT_EQ (fieldValues (dumpTags (files[1]), "TKEY"), juce::StringArray (tagText (fixtureKeys[1])));
 }
 
@@ -283,7 +283,7 @@ TEST (AnalyzeLibrary, ADamagedDatabaseIsRefusedAndKept)
     const auto files = makeLibrary (folder, 4.0, false);
     const auto database = folder.file ("library.db");
     ASSERT_TRUE (database.replaceWithText (juce::String::repeatedString ("not sqlite ", 500)));
-    const auto before = bytesOf (database);
+    const auto before = contentsOf (database);
 
     for (const auto& extra : { juce::StringArray { files[0].getFullPathName() }, juce::StringArray { "--export", "json" } })
     {
@@ -295,7 +295,7 @@ TEST (AnalyzeLibrary, ADamagedDatabaseIsRefusedAndKept)
         EXPECT_TRUE (run.out.empty());
         EXPECT_TRUE (run.err.find ("is not a results database or is damaged") != std::string::npos) << run.err;
         EXPECT_TRUE (run.err.find ("it was left unchanged") != std::string::npos) << run.err;
-        EXPECT_TRUE (bytesOf (database) == before);
+        EXPECT_TRUE (contentsOf (database) == before);
     }
 }
 
@@ -330,7 +330,7 @@ void makeKillFolder (KillFolder& k)
         const auto file = k.folder.file (juce::String::formatted ("song-%02d.", i) + formatCases[i % bases.size()].extension);
         ASSERT_TRUE (base.copyFileTo (file));
         k.files.add (file);
-        k.originals.push_back (bytesOf (file));
+        k.originals.push_back (contentsOf (file));
         k.audio.push_back (decodedAudioHash (file));
         k.keyTexts.push_back (tagText ((int) results.at (base.getFileName())["key"]));
     }
@@ -359,7 +359,7 @@ int filesChanged (const KillFolder& k)
 {
     int changed = 0;
     for (int i = 0; i < k.files.size(); ++i)
-        changed += bytesOf (k.files[i]) == k.originals[(size_t) i] ? 0 : 1;
+        changed += contentsOf (k.files[i]) == k.originals[(size_t) i] ? 0 : 1;
     return changed;
 }
 
@@ -370,7 +370,7 @@ void expectEachFileUntouchedOrFullyTagged (const KillFolder& k, bool allTagged)
     {
         const auto& file = k.files[i];
         SCOPED_TRACE (file.getFileName());
-        const bool untouched = bytesOf (file) == k.originals[(size_t) i];
+        const bool untouched = contentsOf (file) == k.originals[(size_t) i];
         EXPECT_FALSE (allTagged && untouched);
 
         if (! untouched)

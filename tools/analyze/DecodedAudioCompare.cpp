@@ -28,11 +28,14 @@ bool decodeToSameAudio (const std::string& original, const std::string& copy, st
 {
     AudioFileDecoder before, after;
 
-    if (! before.open (juce::File (original)))
-        return fail (error, "the original does not decode: " + before.getError().toStdString());
+    if (before.open (original) != OpenResult::opened)
+        return fail (error, "the original does not decode: " + before.getError());
 
-    if (! after.open (juce::File (copy)))
-        return fail (error, "the tagged copy does not decode: " + after.getError().toStdString());
+    if (after.open (copy) != OpenResult::opened)
+        return fail (error, "the tagged copy does not decode: " + after.getError());
+
+    if (std::string (before.getDecoderName()) != after.getDecoderName())
+        return fail (error, "the tagged copy goes to another decoder");
 
     if (before.getSampleRate() != after.getSampleRate() || before.getNumChannels() != after.getNumChannels())
         return fail (error, "the tagged copy decodes to another format");

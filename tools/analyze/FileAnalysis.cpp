@@ -37,7 +37,8 @@ int prepareProcessor (KeyProcessor& processor, const AudioFileDecoder& decoder, 
 void recordTrace (KeyProcessor& processor, std::vector<TraceStep>& trace, const AudioFileDecoder& decoder)
 {
     const double framesPerStep = (double) processor.engine.getDecimation() * KeyEngine::hopSize;
-    trace.reserve ((size_t) ((double) decoder.getLengthInFrames() / framesPerStep) + 2);
+    const auto expectedSteps = (double) decoder.getExpectedFrames() / framesPerStep;
+    trace.reserve ((size_t) juce::jlimit (0.0, 1.0e6, expectedSteps) + 2);
 
     processor.engine.setPublicationObserver ([&processor, &trace] (const KeySnapshot& snapshot)
                                              { trace.push_back ({ snapshot, processor.engine.getInputSampleCount() }); });
@@ -58,7 +59,7 @@ bool feedWholeFile (KeyProcessor& processor, AudioFileDecoder& decoder, int chan
 {
     juce::AudioBuffer<float> chunk;
     juce::int64 framesDone = 0;
-    const auto totalFrames = juce::jmax ((juce::int64) 1, decoder.getLengthInFrames());
+    const auto totalFrames = juce::jmax ((std::int64_t) 1, decoder.getExpectedFrames());
 
     for (;;)
     {
@@ -77,7 +78,7 @@ bool feedWholeFile (KeyProcessor& processor, AudioFileDecoder& decoder, int chan
         framesDone += frames;
 
         if (progress != nullptr)
-            progress->store ((float) ((double) framesDone / (double) totalFrames));
+            progress->store ((float) juce::jmin (0.99, (double) framesDone / (double) totalFrames));
     }
 
     analysis.durationSeconds = (double) framesDone / decoder.getSampleRate();
@@ -85,15 +86,17 @@ bool feedWholeFile (KeyProcessor& processor, AudioFileDecoder& decoder, int chan
 }
 } // namespace
 
-FileAnalysis analyseFile (const juce::String& path, const AnalysisSettings& settings, std::atomic<float>* progress)
+FileAnalysis analyseFile (const std::string& path, const AnalysisSettings& settings, std::atomic<float>* progress)
 {
     FileAnalysis analysis;
     analysis.file = path;
 
-    AudioFileDecoder decoder;
+    AudioFileDecoder decoder (settings.decoder);
+    const auto opened = decoder.open (path);
 
-    if (! decoder.open (juce::File::getCurrentWorkingDirectory().getChildFile (path)))
+    if (opened != OpenResult::opened)
     {
+        analysis.outcome = opened == OpenResult::notRecognised ? FileOutcome::noAudio : FileOutcome::failed;
         analysis.error = decoder.getError();
         return analysis;
     }
@@ -105,6 +108,7 @@ FileAnalysis analyseFile (const juce::String& path, const AnalysisSettings& sett
         recordTrace (processor, analysis.trace, decoder);
 
     analysis.succeeded = feedWholeFile (processor, decoder, channels, analysis, progress);
+    analysis.outcome = analysis.succeeded ? FileOutcome::analysed : FileOutcome::failed;
     processor.engine.setPublicationObserver (nullptr);
 
     if (analysis.succeeded)

@@ -23,23 +23,10 @@ struct LibraryOptions
     juce::String profile = "classic"; // the analysis profile each database row is kept under
 };
 
-enum class LibraryOptionKind
-{
-    none, // not a library option
-    flag,
-    valued
-};
-
-LibraryOptionKind libraryOptionKind (const juce::String& name);
-
-// Sets a flag option; false when name is not one.
-bool applyLibraryFlag (const juce::String& name, LibraryOptions& options);
-
-// Sets an option with a value; false when the value is not accepted.
-bool applyLibraryValue (const juce::String& name, const juce::String& value, LibraryOptions& options);
+// Each returns why the value was refused, or an empty string when it was taken.
+juce::String parseTagNotation (LibraryOptions& options, const juce::String& value);
+juce::String parseDatabaseFile (LibraryOptions& options, const juce::String& value);
+juce::String parseExportFormat (LibraryOptions& options, const juce::String& value);
 
 // Why the options do not go together, or empty when they do.
-juce::String checkLibraryOptions (const LibraryOptions& options, bool hasInputFiles);
-
-// The lines of the usage text for these options.
-juce::String libraryUsageText();
+juce::String checkLibraryOptions (const LibraryOptions& options, bool hasInputs);

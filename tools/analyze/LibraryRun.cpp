@@ -6,7 +6,10 @@
 #include "tags/KeyTagging.h"
 #include "tags/SafeFileRewrite.h"
 
+#include <climits>
+#include <cstdlib>
 #include <set>
+#include <unistd.h>
 
 namespace
 {
@@ -25,9 +28,23 @@ const char* sourceName (SourceMode source)
     return "auto";
 }
 
-std::string absolutePath (const juce::String& file)
+// The key of a file's row: its real path, so that every way of naming it finds the same row.
+std::string absolutePath (const std::string& file)
 {
-    return juce::File::getCurrentWorkingDirectory().getChildFile (file).getFullPathName().toStdString();
+    char resolved[PATH_MAX];
+
+    if (realpath (file.c_str(), resolved) != nullptr)
+        return resolved;
+
+    char folder[PATH_MAX];
+    const bool relative = ! file.empty() && file[0] != '/';
+    return relative && getcwd (folder, sizeof (folder)) != nullptr ? std::string (folder) + "/" + file : file;
+}
+
+std::string folderOf (const std::string& path)
+{
+    const auto slash = path.find_last_of ('/');
+    return slash == std::string::npos ? std::string (".") : (slash == 0 ? std::string ("/") : path.substr (0, slash));
 }
 
 std::string engineVersion()
@@ -36,12 +53,12 @@ std::string engineVersion()
 }
 
 // Copies left in these folders by a killed run go before this run writes anything.
-void sweepFolders (const juce::StringArray& files)
+void sweepFolders (const std::vector<std::string>& files)
 {
     std::set<std::string> folders;
 
     for (const auto& file : files)
-        folders.insert (juce::File::getCurrentWorkingDirectory().getChildFile (file).getParentDirectory().getFullPathName().toStdString());
+        folders.insert (folderOf (absolutePath (file)));
 
     for (const auto& folder : folders)
         removeLeftoverCopies (folder);
@@ -59,10 +76,10 @@ LibraryRun::~LibraryRun()
     finish (ignored);
 }
 
-bool LibraryRun::start (std::string& error)
+bool LibraryRun::start (const std::vector<std::string>& files, std::string& error)
 {
     if (options.library.writeTags && ! options.library.dryRun)
-        sweepFolders (options.files);
+        sweepFolders (files);
 
     if (options.library.database.isEmpty())
         return true;
@@ -107,7 +124,7 @@ const StoredResult* LibraryRun::storedResultFor (const std::string& path) const
     return found == stored.end() ? nullptr : &found->second;
 }
 
-bool LibraryRun::reuseStoredResult (const StoredResult& row, FileOutcome& outcome) const
+bool LibraryRun::reuseStoredResult (const StoredResult& row, LibraryOutcome& outcome) const
 {
     if (row.engineVersion != engineVersion() || row.source != sourceName (options.source))
         return false;
@@ -116,20 +133,21 @@ bool LibraryRun::reuseStoredResult (const StoredResult& row, FileOutcome& outcom
         return false;
 
     outcome.analysis.succeeded = true;
+    outcome.analysis.outcome = FileOutcome::analysed;
     outcome.analysis.durationSeconds = row.durationSeconds;
     outcome.fromDatabase = true;
     return true;
 }
 
-FileOutcome LibraryRun::process (const juce::String& file, const AnalysisSettings& settings, std::atomic<float>* progress)
+LibraryOutcome LibraryRun::process (const std::string& file, const AnalysisSettings& settings, std::atomic<float>* progress)
 {
-    FileOutcome outcome;
+    LibraryOutcome outcome;
     outcome.analysis.file = file;
     const auto path = absolutePath (file);
 
     if (options.library.skipTagged && hasKeyTag (path))
     {
-        outcome.skipped = true;
+        outcome.analysis.outcome = FileOutcome::skipped;
         outcome.note = "skipped: it already has a key tag";
         return outcome;
     }
@@ -151,7 +169,7 @@ FileOutcome LibraryRun::process (const juce::String& file, const AnalysisSetting
     return outcome;
 }
 
-void LibraryRun::writeTags (const std::string& path, FileOutcome& outcome) const
+void LibraryRun::writeTags (const std::string& path, LibraryOutcome& outcome) const
 {
     TagRequest request;
     request.key = outcome.analysis.result.key;
@@ -165,7 +183,7 @@ void LibraryRun::writeTags (const std::string& path, FileOutcome& outcome) const
     outcome.note = tagged.message;
 }
 
-void LibraryRun::storeResult (const std::string& path, const FileFingerprint& before, const FileOutcome& outcome)
+void LibraryRun::storeResult (const std::string& path, const FileFingerprint& before, const LibraryOutcome& outcome)
 {
     const auto* previous = storedResultFor (path);
     StoredResult row;

@@ -8,11 +8,10 @@
 #include <memory>
 #include <string>
 
-// How one file went beyond its analysis.
-struct FileOutcome
+// What became of one file: its analysis (or its stored result) and its tags.
+struct LibraryOutcome
 {
-    FileAnalysis analysis;
-    bool skipped = false; // left out by --skip-tagged
+    FileAnalysis analysis; // outcome skipped when --skip-tagged left it out
     bool fromDatabase = false; // unchanged since its stored result: not analysed again
     bool tagged = false; // its tags were written in this run
     bool tagFailed = false;
@@ -27,18 +26,19 @@ public:
     explicit LibraryRun (const AnalyzeOptions& options);
     ~LibraryRun();
 
-    // Opens the database and sweeps copies left by killed runs. False, with a message.
-    bool start (std::string& error);
+    // Opens the database and removes copies that killed runs left beside the files.
+    // False, with a message, when the database cannot be used.
+    bool start (const std::vector<std::string>& files, std::string& error);
 
-    FileOutcome process (const juce::String& file, const AnalysisSettings& settings, std::atomic<float>* progress);
+    LibraryOutcome process (const std::string& file, const AnalysisSettings& settings, std::atomic<float>* progress);
 
     // Stores what is pending; false, with a message, when the database could not be written.
     bool finish (std::string& error);
 
 private:
-    bool reuseStoredResult (const StoredResult& row, FileOutcome& outcome) const;
-    void writeTags (const std::string& path, FileOutcome& outcome) const;
-    void storeResult (const std::string& path, const FileFingerprint& before, const FileOutcome& outcome);
+    bool reuseStoredResult (const StoredResult& row, LibraryOutcome& outcome) const;
+    void writeTags (const std::string& path, LibraryOutcome& outcome) const;
+    void storeResult (const std::string& path, const FileFingerprint& before, const LibraryOutcome& outcome);
     const StoredResult* storedResultFor (const std::string& path) const;
 
     const AnalyzeOptions& options;
