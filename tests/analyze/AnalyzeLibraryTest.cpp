@@ -13,20 +13,24 @@ namespace
 struct FormatCase
 {
     const char* extension;
+    const char* codec; // for ffmpeg, or empty
     const char* keyField;
     const char* tempoField;
+    int key; // of the fixture's cadence
 };
 
-// The formats the analyser decodes, each with its own key and tempo fields.
+// Every common format, each with its own key and tempo fields.
 const FormatCase formatCases[] = {
-    { "wav", "TKEY", "TBPM" },
-    { "aiff", "TKEY", "TBPM" },
-    { "mp3", "TKEY", "TBPM" },
-    { "flac", "INITIALKEY", "BPM" },
-    { "ogg", "INITIALKEY", "BPM" },
+    { "wav", "", "TKEY", "TBPM", 21 },
+    { "aiff", "", "TKEY", "TBPM", 2 },
+    { "mp3", "", "TKEY", "TBPM", 15 },
+    { "flac", "", "INITIALKEY", "BPM", 6 },
+    { "ogg", "", "INITIALKEY", "BPM", 17 },
+    { "opus", "", "INITIALKEY", "BPM", 9 },
+    { "m4a", "aac", "----:com.apple.iTunes:initialkey", "tmpo", 10 },
+    { "m4a", "alac", "----:com.apple.iTunes:initialkey", "tmpo", 16 },
 };
-
-const int fixtureKeys[] = { 21, 2, 15, 6, 17 };
+constexpr int numFormats = (int) std::size (formatCases);
 
 juce::String tagText (int key, TagNotation notation = TagNotation::standard)
 {
@@ -38,13 +42,13 @@ juce::Array<juce::File> makeLibrary (const FixtureFolder& folder, double seconds
 {
     juce::Array<juce::File> files;
 
-    for (size_t i = 0; i < std::size (formatCases); ++i)
+    for (int i = 0; i < numFormats; ++i)
     {
-        const auto wav = folder.file ("source-" + juce::String ((int) i) + ".wav.tmp");
-        const auto file = folder.file ("track-" + juce::String ((int) i) + "." + formatCases[i].extension);
-        EXPECT_TRUE (writeCadenceWav (wav.withFileExtension ("wav"), fixtureKeys[i], seconds));
-        EXPECT_TRUE (encodeFixture (wav.withFileExtension ("wav"), file));
-        wav.withFileExtension ("wav").deleteFile();
+        const auto wav = folder.file ("source-" + juce::String (i) + ".wav");
+        const auto file = folder.file ("track-" + juce::String (i) + "." + formatCases[i].extension);
+        EXPECT_TRUE (writeCadenceWav (wav, formatCases[i].key, seconds));
+        EXPECT_TRUE (encodeFixture (wav, file, formatCases[i].codec));
+        wav.deleteFile();
         if (withTags)
         {
             EXPECT_TRUE (prepareTags (file));
@@ -119,17 +123,17 @@ TEST (AnalyzeLibrary, WritesTheKeyAndTempoIntoEveryFormatItAnalyses)
     ASSERT_EQ (run.status, 0) << run.err;
     const auto results = resultsByFile (run);
 
-    for (size_t i = 0; i < std::size (formatCases); ++i)
+    for (int i = 0; i < numFormats; ++i)
     {
         const auto& c = formatCases[i];
-        const auto& file = files[(int) i];
+        const auto& file = files[i];
         SCOPED_TRACE (file.getFileName());
         const auto& result = results.at (file.getFileName());
         const auto after = dumpTags (file);
         const int key = (int) result["key"];
         const auto tempo = tempoTagText ((float) (double) result["bpm"]);
 
-        EXPECT_EQ (key, fixtureKeys[i]);
+        EXPECT_EQ (key, formatCases[i].key);
         EXPECT_EQ (fieldValues (after, c.keyField), juce::StringArray (tagText (key)));
         EXPECT_EQ (fieldValues (after, c.tempoField), tempo.empty() ? juce::StringArray() : juce::StringArray (tempo.c_str()));
         EXPECT_EQ (otherFields (after, { c.keyField, c.tempoField }), otherFields (before[file.getFileName()], {}));
@@ -143,8 +147,8 @@ TEST (AnalyzeLibrary, WritesTheKeyAndTempoIntoEveryFormatItAnalyses)
     // Camelot notation replaces the key; skip-tagged then leaves every file alone.
     arguments.set (0, "--tag-notation=camelot");
     ASSERT_EQ (runAnalyser (arguments).status, 0);
-    for (size_t i = 0; i < std::size (formatCases); ++i)
-        EXPECT_EQ (fieldValues (dumpTags (files[(int) i]), formatCases[i].keyField), juce::StringArray (tagText (fixtureKeys[i], TagNotation::camelot)));
+    for (int i = 0; i < numFormats; ++i)
+        EXPECT_EQ (fieldValues (dumpTags (files[i]), formatCases[i].keyField), juce::StringArray (tagText (formatCases[i].key, TagNotation::camelot)));
 
     const auto modified = files[0].getLastModificationTime();
     arguments.insert (0, "--skip-tagged");
@@ -152,7 +156,7 @@ TEST (AnalyzeLibrary, WritesTheKeyAndTempoIntoEveryFormatItAnalyses)
     const auto skipped = runAnalyser (arguments);
     EXPECT_EQ (skipped.status, 0) << skipped.err;
     EXPECT_TRUE (skipped.outLines().isEmpty());
-    EXPECT_EQ (skipped.errLines().size(), (int) std::size (formatCases));
+    EXPECT_EQ (skipped.errLines().size(), numFormats);
     EXPECT_TRUE (skipped.err.find ("skipped: it already has a key tag") != std::string::npos);
     EXPECT_EQ (files[0].getLastModificationTime(), modified);
 }
@@ -174,7 +178,7 @@ TEST (AnalyzeLibrary, DryRunPrintsTheFieldsAndChangesNoFile)
     for (int i = 0; i < files.size(); ++i)
     {
         EXPECT_TRUE (contentsOf (files[i]) == before[(size_t) i]);
-        const auto expected = files[i].getFileName() + ": would write " + formatCases[i].keyField + "=" + tagText (fixtureKeys[i]);
+        const auto expected = files[i].getFileName() + ": would write " + formatCases[i].keyField + "=" + tagText (formatCases[i].key);
         EXPECT_TRUE (run.err.find (expected.toStdString()) != std::string::npos) << run.err;
     }
 }
@@ -193,7 +197,7 @@ TEST (AnalyzeLibrary, TagFailuresAreReportedAndTheFileKept)
     EXPECT_EQ (run.outLines().size(), 2); // both analysed
     EXPECT_TRUE (run.err.find (readOnly.getFileName().toStdString() + ": not tagged: the file is read-only") != std::string::npos) << run.err;
     EXPECT_TRUE (contentsOf (readOnly) == before);
-    EXPECT_EQ (fieldValues (dumpTags (files[1]), "TKEY"), juce::StringArray (tagText (fixtureKeys[1])));
+    EXPECT_EQ (fieldValues (dumpTags (files[1]), "TKEY"), juce::StringArray (tagText (formatCases[1].key)));
 }
 
 // A re-run analyses only what is new or changed; a tagged file counts as unchanged.
@@ -202,11 +206,17 @@ TEST (AnalyzeLibrary, DatabaseRunsAnalyseOnlyNewOrChangedFiles)
     FixtureFolder folder;
     const auto files = makeLibrary (folder, 8.0);
     const auto database = folder.file ("library.db");
-    juce::StringArray arguments { "--json", "--write-tags", "--db", database.getFullPathName() };
+    juce::StringArray arguments { "--json", "--summary", "--write-tags", "--db", database.getFullPathName() };
     arguments.addArray (pathsOf (files));
+    const auto summary = [&] (int analysed, int skipped, int tagged)
+    {
+        return "vyr-key-analyze: " + std::to_string (analysed) + " analysed, " + std::to_string (skipped) + " skipped, "
+               + std::to_string (tagged) + " tagged, 0 failed";
+    };
 
     const auto first = runAnalyser (arguments);
     ASSERT_EQ (first.status, 0) << first.err;
+    EXPECT_NE (first.err.find (summary (numFormats, 0, numFormats)), std::string::npos) << first.err;
     const auto rowsAfterFirst = exportedRows (database);
     ASSERT_EQ (rowsAfterFirst.size(), (size_t) files.size());
     for (const auto& f : files)
@@ -218,6 +228,7 @@ TEST (AnalyzeLibrary, DatabaseRunsAnalyseOnlyNewOrChangedFiles)
 
     const auto second = runAnalyser (arguments);
     ASSERT_EQ (second.status, 0) << second.err;
+    EXPECT_NE (second.err.find (summary (0, numFormats, 0)), std::string::npos) << second.err;
     EXPECT_EQ (resultsByFile (second).size(), (size_t) files.size()) << "results still print";
     for (const auto& [name, row] : exportedRows (database))
         EXPECT_EQ ((juce::int64) row["analysedAt"], (juce::int64) rowsAfterFirst.at (name)["analysedAt"]) << name;
@@ -232,6 +243,7 @@ TEST (AnalyzeLibrary, DatabaseRunsAnalyseOnlyNewOrChangedFiles)
 
     const auto third = runAnalyser (arguments);
     ASSERT_EQ (third.status, 0) << third.err;
+    EXPECT_NE (third.err.find (summary (1, numFormats - 1, 1)), std::string::npos) << third.err;
     const auto rowsAfterThird = exportedRows (database);
     for (const auto& [name, row] : rowsAfterThird)
     {
@@ -267,13 +279,13 @@ TEST (AnalyzeLibrary, ExportPrintsTheDatabaseWithoutAnalysing)
         EXPECT_EQ (fields[0], files[i].getFullPathName());
         EXPECT_EQ (fields[1], "classic");
         EXPECT_EQ (fields[2], "1.0.0");
-        EXPECT_EQ (fields[5], keyName (fixtureKeys[i]));
-        EXPECT_EQ (fields[6], camelotCode (fixtureKeys[i]));
+        EXPECT_EQ (fields[5], keyName (formatCases[i].key));
+        EXPECT_EQ (fields[6], camelotCode (formatCases[i].key));
     }
 
     const auto json = exportedRows (database);
     ASSERT_EQ (json.size(), (size_t) files.size());
-    EXPECT_EQ ((int) json.at (files[0].getFileName())["key"], fixtureKeys[0]);
+    EXPECT_EQ ((int) json.at (files[0].getFileName())["key"], formatCases[0].key);
     EXPECT_EQ (json.at (files[0].getFileName())["chroma"].size(), 12);
 }
 
@@ -327,7 +339,7 @@ void makeKillFolder (KillFolder& k)
     for (int i = 0; i < killFolderFiles; ++i)
     {
         const auto& base = bases[i % bases.size()];
-        const auto file = k.folder.file (juce::String::formatted ("song-%02d.", i) + formatCases[i % bases.size()].extension);
+        const auto file = k.folder.file (juce::String::formatted ("song-%02d.", i) + formatCases[i % numFormats].extension);
         ASSERT_TRUE (base.copyFileTo (file));
         k.files.add (file);
         k.originals.push_back (contentsOf (file));
@@ -375,7 +387,7 @@ void expectEachFileUntouchedOrFullyTagged (const KillFolder& k, bool allTagged)
 
         if (! untouched)
         {
-            EXPECT_EQ (fieldValues (dumpTags (file), formatCases[i % 5].keyField), juce::StringArray (k.keyTexts[(size_t) i]));
+            EXPECT_EQ (fieldValues (dumpTags (file), formatCases[i % numFormats].keyField), juce::StringArray (k.keyTexts[(size_t) i]));
             EXPECT_EQ (decodedAudioHash (file), k.audio[(size_t) i]);
         }
     }
