@@ -67,6 +67,7 @@ void sweepFolders (const std::vector<std::string>& files)
 
 LibraryRun::LibraryRun (const AnalyzeOptions& optionsToUse)
     : options (optionsToUse)
+    , profile (optionsToUse.library.profile.toStdString())
 {
 }
 
@@ -96,7 +97,7 @@ bool LibraryRun::start (const std::vector<std::string>& files, std::string& erro
     }
 
     for (auto& row : rows)
-        if (row.profile == options.library.profile.toStdString())
+        if (row.profile == profile)
             stored[row.path] = std::move (row);
 
     writer = std::make_unique<DatabaseWriter> (*database);
@@ -180,7 +181,9 @@ void LibraryRun::writeTags (const std::string& path, LibraryOutcome& outcome) co
     const auto tagged = tagFile (path, request, decodeToSameAudio);
     outcome.tagged = tagged.status == TagStatus::written;
     outcome.tagFailed = tagged.status == TagStatus::failed;
-    outcome.note = tagged.message;
+    // A file that already carries these values is passed over quietly, except in a dry run.
+    const bool quiet = tagged.status == TagStatus::alreadyTagged && ! request.dryRun;
+    outcome.note = quiet ? std::string() : tagged.message;
 }
 
 void LibraryRun::storeResult (const std::string& path, const FileFingerprint& before, const LibraryOutcome& outcome)
@@ -203,7 +206,7 @@ void LibraryRun::storeResult (const std::string& path, const FileFingerprint& be
     {
         const auto& result = outcome.analysis.result;
         row.path = path;
-        row.profile = options.library.profile.toStdString();
+        row.profile = profile;
         row.engineVersion = engineVersion();
         row.source = sourceName (options.source);
         row.durationSeconds = outcome.analysis.durationSeconds;

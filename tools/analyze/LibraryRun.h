@@ -42,6 +42,7 @@ private:
     const StoredResult* storedResultFor (const std::string& path) const;
 
     const AnalyzeOptions& options;
+    const std::string profile; // the analysis profile the rows of this run belong to
     std::unique_ptr<ResultDatabase> database;
     std::unique_ptr<DatabaseWriter> writer;
     std::map<std::string, StoredResult> stored; // by path, for this run's profile
