@@ -397,7 +397,7 @@ juce::StringArray analyserCommand (const juce::StringArray& options, const KillF
 {
     juce::StringArray command { VYR_ANALYZE_PATH, "--jobs", "4" };
     command.addArray (options);
-    command.addArray (pathsOf (k.files));
+    command.add (k.files[0].getParentDirectory().getFullPathName()); // the folder
     return command;
 }
 
