@@ -1,11 +1,11 @@
 #include "editor/KeyContent.h"
 
 #include "editor/KeyDisplay.h"
+#include "editor/PresetMenu.h"
 #include "engine/KeyVocabulary.h"
 #include "kit/KitGraphics.h"
 #include "processor/KeyExport.h"
 #include "processor/KeyProcessor.h"
-#include "processor/PresetMenu.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "processor/KeyExport.h"
 
+#include "base/SettingsFolder.h"
 #include "engine/KeyVocabulary.h"
-#include "kit/SettingsFolder.h"
 #include "processor/WallClock.h"
 
 #include <cmath>

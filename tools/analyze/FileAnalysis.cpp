@@ -1,61 +1,65 @@
 #include "FileAnalysis.h"
 
 #include "AudioFileDecoder.h"
-#include "processor/KeyProcessor.h"
+#include "engine/DownmixFeed.h"
+#include "engine/KeyEngine.h"
+
+#include <memory>
 
 namespace
 {
 constexpr int hostBlockSize = 512;
 constexpr int decodeChunkFrames = 64 * hostBlockSize;
 
-void setPlainValue (KeyProcessor& processor, const char* parameterId, float plainValue)
+// The engine as the plug-in runs it for a host: prepared at the file's rate, listening,
+// with the chosen source, fed block by block with the mean of its input channels.
+struct EngineRun
 {
-    if (auto* parameter = processor.parameters.getParameter (parameterId))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    EngineRun (double sampleRate, SourceMode source, int inputChannels)
+        : channels (inputChannels)
+    {
+        engine.prepare (sampleRate);
+        engine.setSourceMode (static_cast<int> (source));
+    }
+
+    void feed (const juce::AudioBuffer<float>& chunk, int frames) noexcept
+    {
+        // As in the plug-in's audio callback: denormals are flushed while analysing.
+        juce::ScopedNoDenormals noDenormals;
+        const float* pointers[2] = {};
+
+        for (int start = 0; start < frames; start += hostBlockSize)
+        {
+            for (int channel = 0; channel < channels; ++channel)
+                pointers[channel] = chunk.getReadPointer (channel, start);
+
+            feedDownmix (engine, pointers, channels, juce::jmin (hostBlockSize, frames - start), scratch, hostBlockSize);
+        }
+    }
+
+    KeyEngine engine;
+    int channels;
+    float scratch[hostBlockSize] = {};
+};
+
+// Mono files are heard as mono; anything wider as a stereo insert on the front pair would
+// hear it, from the first two channels.
+int inputChannelsFor (const AudioFileDecoder& decoder)
+{
+    return decoder.getNumChannels() == 1 ? 1 : 2;
 }
 
-// Mono files get a mono bus; anything wider a stereo bus fed from the first two channels,
-// as a stereo insert on the front pair would hear it.
-int prepareProcessor (KeyProcessor& processor, const AudioFileDecoder& decoder, SourceMode source)
+void recordTrace (KeyEngine& engine, std::vector<TraceStep>& trace, const AudioFileDecoder& decoder)
 {
-    const bool mono = decoder.getNumChannels() == 1;
-    const auto channelSet = mono ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (channelSet);
-    layout.outputBuses.add (channelSet);
-    processor.setBusesLayout (layout);
-
-    setPlainValue (processor, "source", (float) static_cast<int> (source));
-    setPlainValue (processor, "listen", 1.0f);
-
-    processor.setRateAndBufferSizeDetails (decoder.getSampleRate(), hostBlockSize);
-    processor.prepareToPlay (decoder.getSampleRate(), hostBlockSize);
-    return mono ? 1 : 2;
-}
-
-void recordTrace (KeyProcessor& processor, std::vector<TraceStep>& trace, const AudioFileDecoder& decoder)
-{
-    const double framesPerStep = (double) processor.engine.getDecimation() * KeyEngine::hopSize;
+    const double framesPerStep = (double) engine.getDecimation() * KeyEngine::hopSize;
     const auto expectedSteps = (double) decoder.getExpectedFrames() / framesPerStep;
     trace.reserve ((size_t) juce::jlimit (0.0, 1.0e6, expectedSteps) + 2);
 
-    processor.engine.setPublicationObserver ([&processor, &trace] (const KeySnapshot& snapshot)
-                                             { trace.push_back ({ snapshot, processor.engine.getInputSampleCount() }); });
+    engine.setPublicationObserver ([&engine, &trace] (const KeySnapshot& snapshot)
+                                   { trace.push_back ({ snapshot, engine.getInputSampleCount() }); });
 }
 
-void processChunk (KeyProcessor& processor, juce::AudioBuffer<float>& chunk, int channels, int frames)
-{
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < frames; start += hostBlockSize)
-    {
-        juce::AudioBuffer<float> block (chunk.getArrayOfWritePointers(), channels, start, juce::jmin (hostBlockSize, frames - start));
-        processor.processBlock (block, midi);
-    }
-}
-
-bool feedWholeFile (KeyProcessor& processor, AudioFileDecoder& decoder, int channels, FileAnalysis& analysis, std::atomic<float>* progress)
+bool feedWholeFile (EngineRun& run, AudioFileDecoder& decoder, FileAnalysis& analysis, std::atomic<float>* progress)
 {
     juce::AudioBuffer<float> chunk;
     juce::int64 framesDone = 0;
@@ -74,7 +78,7 @@ bool feedWholeFile (KeyProcessor& processor, AudioFileDecoder& decoder, int chan
         if (frames == 0)
             break;
 
-        processChunk (processor, chunk, channels, frames);
+        run.feed (chunk, frames);
         framesDone += frames;
 
         if (progress != nullptr)
@@ -101,18 +105,17 @@ FileAnalysis analyseFile (const std::string& path, const AnalysisSettings& setti
         return analysis;
     }
 
-    KeyProcessor processor;
-    const int channels = prepareProcessor (processor, decoder, settings.source);
+    auto run = std::make_unique<EngineRun> (decoder.getSampleRate(), settings.source, inputChannelsFor (decoder));
 
     if (settings.keepTrace)
-        recordTrace (processor, analysis.trace, decoder);
+        recordTrace (run->engine, analysis.trace, decoder);
 
-    analysis.succeeded = feedWholeFile (processor, decoder, channels, analysis, progress);
+    analysis.succeeded = feedWholeFile (*run, decoder, analysis, progress);
     analysis.outcome = analysis.succeeded ? FileOutcome::analysed : FileOutcome::failed;
-    processor.engine.setPublicationObserver (nullptr);
+    run->engine.setPublicationObserver (nullptr);
 
     if (analysis.succeeded)
-        processor.engine.readSnapshot (analysis.result);
+        run->engine.readSnapshot (analysis.result);
     else
         analysis.trace.clear();
 

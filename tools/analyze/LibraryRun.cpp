@@ -3,6 +3,7 @@
 #include "DecodedAudioCompare.h"
 #include "ResultFormat.h"
 #include "SnapshotJson.h"
+#include "base/Version.h"
 #include "tags/KeyTagging.h"
 #include "tags/SafeFileRewrite.h"
 
@@ -47,9 +48,10 @@ std::string folderOf (const std::string& path)
     return slash == std::string::npos ? std::string (".") : (slash == 0 ? std::string ("/") : path.substr (0, slash));
 }
 
+// Results of another version may differ: they are analysed again.
 std::string engineVersion()
 {
-    return JucePlugin_VersionString;
+    return vyr::productVersion;
 }
 
 // Copies left in these folders by a killed run go before this run writes anything.

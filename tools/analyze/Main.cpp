@@ -2,7 +2,7 @@
 #include "CommandLine.h"
 #include "DatabaseExport.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_core/juce_core.h>
 
 #include <cstdio>
 
@@ -27,7 +27,5 @@ int main (int argc, char* argv[])
     if (parsed.options.library.exportFormat != ExportFormat::none)
         return runDatabaseExport (parsed.options);
 
-    // The processor's parameter tree expects JUCE's message machinery to exist.
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return runBatch (parsed.options);
 }
