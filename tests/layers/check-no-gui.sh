@@ -5,11 +5,13 @@ set -euo pipefail
 
 status=0
 for binary in "$@"; do
-    libraries=$(ldd "$binary")
+    # The binary's own links: FFmpeg's libraries bring image libraries of their own, which
+    # are no part of JUCE's GUI.
+    libraries=$(readelf -d "$binary" | grep NEEDED)
     symbols=$(nm -C "$binary")
 
     # Guards against a vacuous pass: the listings must be real.
-    grep -q 'libc\.so' <<< "$libraries" || { echo "$binary: ldd listed no libraries"; exit 1; }
+    grep -q 'libc\.so' <<< "$libraries" || { echo "$binary: readelf listed no libraries"; exit 1; }
     grep -q 'juce::' <<< "$symbols" || { echo "$binary: nm found no JUCE symbols"; exit 1; }
 
     for library in libfreetype libpng libjpeg; do
