@@ -259,9 +259,10 @@ TEST (AnalyzeLibrary, ExportPrintsTheDatabaseWithoutAnalysing)
     FixtureFolder folder;
     const auto files = makeLibrary (folder, 6.0, false);
     const auto database = folder.file ("library.db");
-    juce::StringArray arguments { "--db", database.getFullPathName() };
+    juce::StringArray arguments { "--json", "--db", database.getFullPathName() };
     arguments.addArray (pathsOf (files));
-    ASSERT_EQ (runAnalyser (arguments).status, 0);
+    const auto live = runAnalyser (arguments);
+    ASSERT_EQ (live.status, 0) << live.err;
 
     for (const auto& f : files)
         ASSERT_TRUE (f.deleteFile()); // nothing left to analyse
@@ -270,23 +271,31 @@ TEST (AnalyzeLibrary, ExportPrintsTheDatabaseWithoutAnalysing)
     ASSERT_EQ (csv.status, 0) << csv.err;
     const auto lines = csv.outLines();
     ASSERT_EQ (lines.size(), files.size() + 1);
-    EXPECT_EQ (lines[0], "file,profile,engineVersion,source,durationSeconds,keyName,camelot,bpm,certainty,confirmed");
+    EXPECT_EQ (lines[0], "file,fileBytes,durationSeconds,keyName,camelot,key,bpm,certainty,confirmed,alt1,alt2,alt3,profile,engineVersion");
 
     for (int i = 0; i < files.size(); ++i)
     {
         const auto fields = juce::StringArray::fromTokens (lines[i + 1], ",", "\"");
-        ASSERT_EQ (fields.size(), 10);
+        ASSERT_EQ (fields.size(), 14);
         EXPECT_EQ (fields[0], files[i].getFullPathName());
-        EXPECT_EQ (fields[1], "classic");
-        EXPECT_EQ (fields[2], "1.0.0");
-        EXPECT_EQ (fields[5], keyName (formatCases[i].key));
-        EXPECT_EQ (fields[6], camelotCode (formatCases[i].key));
+        EXPECT_EQ (fields[3], keyName (formatCases[i].key));
+        EXPECT_EQ (fields[4], camelotCode (formatCases[i].key));
+        EXPECT_EQ (fields[12], "classic");
+        EXPECT_EQ (fields[13], "1.0.0");
     }
 
+    // The whole result, as the analysis printed it, field for field.
     const auto json = exportedRows (database);
     ASSERT_EQ (json.size(), (size_t) files.size());
-    EXPECT_EQ ((int) json.at (files[0].getFileName())["key"], formatCases[0].key);
-    EXPECT_EQ (json.at (files[0].getFileName())["chroma"].size(), 12);
+
+    for (const auto& [name, result] : resultsByFile (live))
+    {
+        const auto& exported = json.at (name);
+        EXPECT_EQ (exported["profile"].toString(), "classic");
+
+        for (const auto& field : result.getDynamicObject()->getProperties())
+            EXPECT_EQ (juce::JSON::toString (exported[field.name], true), juce::JSON::toString (field.value, true)) << name << " " << field.name.toString();
+    }
 }
 
 TEST (AnalyzeLibrary, ADamagedDatabaseIsRefusedAndKept)

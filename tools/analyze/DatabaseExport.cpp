@@ -1,81 +1,59 @@
 #include "DatabaseExport.h"
 
 #include "JsonWriter.h"
+#include "ResultFormat.h"
+#include "SnapshotJson.h"
 #include "db/ResultDatabase.h"
-#include "engine/KeyVocabulary.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace
 {
-std::string csvField (const std::string& text)
+std::string withoutLineEnd (std::string line)
 {
-    if (text.find_first_of (",\"\r\n") == std::string::npos)
-        return text;
+    if (! line.empty() && line.back() == '\n')
+        line.pop_back();
 
-    std::string quoted = "\"";
-
-    for (const char c : text)
-        quoted += c == '"' ? std::string ("\"\"") : std::string (1, c);
-
-    return quoted + "\"";
+    return line;
 }
 
-std::string number (double value, int decimals)
+// A JSON object's text open for more members: without its line end and closing brace.
+std::string openObject (const std::string& object)
 {
-    if (! std::isfinite (value))
-        return {};
+    auto text = withoutLineEnd (object);
 
-    char text[48];
-    std::snprintf (text, sizeof (text), "%.*f", decimals, value);
+    if (! text.empty() && text.back() == '}')
+        text.pop_back();
+
     return text;
 }
 
-std::string csvLine (const StoredResult& row)
+// The row's result in the same form the analysis itself prints, then the row's own fields.
+bool formatRow (const StoredResult& row, bool csv, std::string& line)
 {
-    const std::string fields[] = {
-        csvField (row.path),
-        csvField (row.profile),
-        csvField (row.engineVersion),
-        row.source,
-        number (row.durationSeconds, 3),
-        keyName (row.key).toStdString(),
-        camelotCode (row.key).toStdString(),
-        number (row.bpm, 1),
-        number (row.certainty, 3),
-        row.confirmed ? "true" : "false",
-    };
+    FileAnalysis analysis;
+    analysis.file = row.path;
+    analysis.outcome = FileOutcome::analysed;
+    analysis.succeeded = true;
+    analysis.durationSeconds = row.durationSeconds;
 
-    std::string line;
+    if (! parseSnapshotJson (row.resultJson, analysis.result))
+        return false;
 
-    for (const auto& field : fields)
-        line += (line.empty() ? "" : ",") + field;
+    if (csv)
+    {
+        line = withoutLineEnd (formatCsvRow (analysis)) + "," + row.profile + "," + row.engineVersion + "\n";
+        return true;
+    }
 
-    return line + "\n";
-}
-
-// The row's own fields, then the stored result's, in one object.
-std::string jsonLine (const StoredResult& row)
-{
-    JsonWriter json;
-    json.add ("file", juce::String::fromUTF8 (row.path.data(), (int) row.path.size()));
-    json.add ("profile", juce::String (row.profile));
-    json.add ("engineVersion", juce::String (row.engineVersion));
-    json.add ("source", juce::String (row.source));
-    json.add ("size", row.fingerprint.size);
-    json.add ("analysedAt", row.analysedAtMs);
-    json.add ("durationSeconds", row.durationSeconds);
-    json.add ("keyName", keyName (row.key));
-    json.add ("camelot", camelotCode (row.key));
-
-    auto text = json.finish();
-    const bool hasResultFields = row.resultJson.size() > 2 && row.resultJson.front() == '{';
-
-    if (hasResultFields)
-        text = text.substr (0, text.size() - 1) + "," + row.resultJson.substr (1);
-
-    return text + "\n";
+    JsonWriter extra;
+    extra.add ("profile", juce::String (row.profile));
+    extra.add ("engineVersion", juce::String (row.engineVersion));
+    extra.add ("source", juce::String (row.source));
+    extra.add ("size", row.fingerprint.size);
+    extra.add ("analysedAt", row.analysedAtMs);
+    line = openObject (formatJsonResult (analysis)) + "," + extra.finish().substr (1) + "\n";
+    return true;
 }
 } // namespace
 
@@ -93,15 +71,23 @@ int runDatabaseExport (const AnalyzeOptions& options)
     }
 
     const bool csv = options.library.exportFormat == ExportFormat::csv;
+    int unreadable = 0;
 
     if (csv)
-        std::fputs ("file,profile,engineVersion,source,durationSeconds,keyName,camelot,bpm,certainty,confirmed\n", stdout);
+        std::fputs ((withoutLineEnd (formatCsvHeader()) + ",profile,engineVersion\n").c_str(), stdout);
 
     for (const auto& row : rows)
     {
-        const auto line = csv ? csvLine (row) : jsonLine (row);
-        std::fwrite (line.data(), 1, line.size(), stdout);
+        std::string line;
+
+        if (formatRow (row, csv, line))
+            std::fwrite (line.data(), 1, line.size(), stdout);
+        else
+            ++unreadable;
     }
+
+    if (unreadable > 0)
+        std::fprintf (stderr, "vyr-key-analyze: %s: %d stored results could not be read\n", file.c_str(), unreadable);
 
     if (std::fflush (stdout) != 0 || std::ferror (stdout))
     {
@@ -109,5 +95,5 @@ int runDatabaseExport (const AnalyzeOptions& options)
         return 1;
     }
 
-    return 0;
+    return unreadable == 0 ? 0 : 1;
 }
