@@ -13,7 +13,7 @@ struct KeyCase
     double sampleRate;
     int channels;
     int key;
-    const char* encoder = nullptr; // "lame", an FFmpeg encoder, or nullptr for JUCE's writer
+    const char* encoder = nullptr; // "lame", "sox", an FFmpeg encoder, or nullptr for JUCE's writer
 };
 
 // Containers and codecs the analyser reads, at host rates with different decimations, mono and
@@ -27,6 +27,7 @@ const KeyCase keyCases[] = {
     { "g-minor.m4a", 44100.0, 2, 19, "aac" },
     { "bb-major.opus", 48000.0, 2, 10, "libopus" },
     { "cs-minor-alac.m4a", 44100.0, 1, 13, "alac" },
+    { "d-minor-libflac.flac", 44100.0, 2, 14, "sox" }, // libFLAC's own framing, short last frame
 };
 
 constexpr double fixtureSeconds = 20.0;
@@ -39,8 +40,11 @@ bool writeEncoded (const juce::File& file, const std::vector<float>& samples, co
         return false;
 
     const juce::String encoder (keyCase.encoder);
-    const auto command = encoder == "lame" ? juce::StringArray { "lame", "--quiet", "-b", "192", wav.getFullPathName(), file.getFullPathName() }
-                                           : juce::StringArray { "ffmpeg", "-v", "error", "-y", "-i", wav.getFullPathName(), "-c:a", encoder, file.getFullPathName() };
+    juce::StringArray command { "ffmpeg", "-v", "error", "-y", "-i", wav.getFullPathName(), "-c:a", encoder, file.getFullPathName() };
+    if (encoder == "lame")
+        command = { "lame", "--quiet", "-b", "192", wav.getFullPathName(), file.getFullPathName() };
+    else if (encoder == "sox")
+        command = { "sox", wav.getFullPathName(), file.getFullPathName() };
     const auto run = runProgram (command);
     wav.deleteFile();
     return run.status == 0 && file.existsAsFile();

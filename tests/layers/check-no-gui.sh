@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Usage: check-no-gui.sh BINARY...
 # Fails when a binary links one of JUCE's graphics libraries or contains a juce::Component.
+# Only the libraries the binary itself links count: FFmpeg's codec library, which the
+# analyser decodes with, uses some of them for image codecs of its own.
 set -euo pipefail
 
 status=0
 for binary in "$@"; do
-    # The binary's own links: FFmpeg's libraries bring image libraries of their own, which
-    # are no part of JUCE's GUI.
     libraries=$(readelf -d "$binary" | grep NEEDED)
     symbols=$(nm -C "$binary")
 

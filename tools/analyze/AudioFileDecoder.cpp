@@ -9,7 +9,7 @@ namespace
 // tools/analyze/measure-offline-cpu.sh); every other format goes to FFmpeg.
 bool juceIsFasterFor (const juce::String& extension)
 {
-    static const juce::StringArray faster { "wav", "aif", "aiff" };
+    static const juce::StringArray faster { "wav", "aif", "aiff", "flac" };
     return faster.contains (extension);
 }
 

@@ -34,7 +34,6 @@ bool formatRow (const StoredResult& row, bool csv, std::string& line)
     FileAnalysis analysis;
     analysis.file = row.path;
     analysis.outcome = FileOutcome::analysed;
-    analysis.succeeded = true;
     analysis.durationSeconds = row.durationSeconds;
 
     if (! parseSnapshotJson (row.resultJson, analysis.result))

@@ -18,3 +18,8 @@ std::string truncationMessage (double promisedSeconds, const char* holds, double
     return "truncated (the header promises " + juce::String (promisedSeconds, 1).toStdString() + " s, " + holds + " "
            + juce::String (heldSeconds, 1).toStdString() + " s)";
 }
+
+std::int64_t allowedShortfall (double sampleRate)
+{
+    return 4096 + (std::int64_t) (0.05 * sampleRate);
+}

@@ -47,5 +47,9 @@ constexpr int mostChannels = 64;
 // A reason for refusing the stream's rate or channel count, or empty when they are usable.
 std::string checkStreamShape (double sampleRate, int channels);
 
+// A file may end a little before the length its header states (encoder padding, a last
+// partial frame) without having been cut; beyond this shortfall it was cut.
+std::int64_t allowedShortfall (double sampleRate);
+
 // "truncated (the header promises 20.0 s, the file holds at most 10.0 s)" and the like.
 std::string truncationMessage (double promisedSeconds, const char* holds, double heldSeconds);

@@ -19,13 +19,6 @@ namespace
 {
 constexpr int ioBufferBytes = 64 * 1024;
 
-// A file may end a little before the length its header states (encoder padding, a last
-// partial frame) without having been cut.
-std::int64_t allowedShortfall (double sampleRate)
-{
-    return 4096 + (std::int64_t) (0.05 * sampleRate);
-}
-
 std::string errorText (int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};

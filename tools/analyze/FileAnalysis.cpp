@@ -110,11 +110,11 @@ FileAnalysis analyseFile (const std::string& path, const AnalysisSettings& setti
     if (settings.keepTrace)
         recordTrace (run->engine, analysis.trace, decoder);
 
-    analysis.succeeded = feedWholeFile (*run, decoder, analysis, progress);
-    analysis.outcome = analysis.succeeded ? FileOutcome::analysed : FileOutcome::failed;
+    const bool complete = feedWholeFile (*run, decoder, analysis, progress);
+    analysis.outcome = complete ? FileOutcome::analysed : FileOutcome::failed;
     run->engine.setPublicationObserver (nullptr);
 
-    if (analysis.succeeded)
+    if (complete)
         run->engine.readSnapshot (analysis.result);
     else
         analysis.trace.clear();

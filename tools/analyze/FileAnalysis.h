@@ -31,7 +31,7 @@ struct FileAnalysis
 {
     std::string file; // the path's bytes as given, which need not be valid UTF-8
     FileOutcome outcome = FileOutcome::failed;
-    bool succeeded = false; // outcome == analysed
+    bool tagged = false; // analysed, and its key and tempo written into its tags
     std::string error;
     double durationSeconds = 0.0;
     KeySnapshot result;

@@ -1,6 +1,7 @@
 #include "JuceDecoder.h"
 
 #include "DescriptorInputStream.h"
+#include "FlacExtent.h"
 #include "OpenedFile.h"
 #include "SampleDataStart.h"
 
@@ -59,6 +60,11 @@ OpenResult JuceDecoder::open (const OpenedFile& file, const juce::String& extens
     if (! error.empty())
         return fail (std::string (error));
 
+    framesToRead = reader->lengthInSamples;
+
+    if (dynamic_cast<const juce::FlacAudioFormat*> (format) != nullptr)
+        return checkFlacExtent (file);
+
     const bool aiff = dynamic_cast<const juce::AiffAudioFormat*> (format) != nullptr;
     if (storesPlainSamples (*format) && ! checkNotTruncated (file, aiff))
         return OpenResult::failed;
@@ -88,12 +94,32 @@ bool JuceDecoder::checkNotTruncated (const OpenedFile& file, bool aiff)
     return false;
 }
 
+// JUCE's FLAC reader, too, pads a stream that ends early with silence, as far as the length
+// its header states (which may be anything up to 2^36 - 1 frames). The frames the file really
+// holds come from its last frame header; a layout this cannot read is left to FFmpeg.
+OpenResult JuceDecoder::checkFlacExtent (const OpenedFile& file)
+{
+    DescriptorInputStream stream (file.getDescriptor(), file.getSize());
+    const auto present = findFlacFramesPresent (stream);
+
+    if (present < 0)
+        return fail ("cannot be decoded (an unusual FLAC layout)", OpenResult::notRecognised);
+
+    const double rate = reader->sampleRate;
+
+    if (present + allowedShortfall (rate) < reader->lengthInSamples)
+        return fail (truncationMessage ((double) reader->lengthInSamples / rate, "the audio ends at", (double) present / rate));
+
+    framesToRead = juce::jmin (reader->lengthInSamples, present);
+    return OpenResult::opened;
+}
+
 int JuceDecoder::readNext (juce::AudioBuffer<float>& buffer, int maxFrames)
 {
     if (reader == nullptr)
         return -1;
 
-    const auto remaining = reader->lengthInSamples - position;
+    const auto remaining = framesToRead - position;
     const int frames = (int) juce::jmin ((juce::int64) maxFrames, remaining);
 
     if (frames <= 0)
@@ -127,7 +153,7 @@ int JuceDecoder::getNumChannels() const noexcept
 
 std::int64_t JuceDecoder::getExpectedFrames() const noexcept
 {
-    return reader != nullptr ? reader->lengthInSamples : 0;
+    return reader != nullptr ? framesToRead : 0;
 }
 
 OpenResult JuceDecoder::fail (const std::string& reason, OpenResult result)

@@ -28,8 +28,10 @@ public:
 private:
     OpenResult fail (const std::string& reason, OpenResult result = OpenResult::failed);
     bool checkNotTruncated (const OpenedFile& file, bool aiff);
+    OpenResult checkFlacExtent (const OpenedFile& file);
 
     juce::AudioFormatManager formats;
     std::unique_ptr<juce::AudioFormatReader> reader;
     juce::int64 position = 0;
+    juce::int64 framesToRead = 0; // the stated length, or less where the file holds less
 };

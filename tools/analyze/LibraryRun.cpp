@@ -135,7 +135,6 @@ bool LibraryRun::reuseStoredResult (const StoredResult& row, LibraryOutcome& out
     if (! parseSnapshotJson (row.resultJson, outcome.analysis.result))
         return false;
 
-    outcome.analysis.succeeded = true;
     outcome.analysis.outcome = FileOutcome::analysed;
     outcome.analysis.durationSeconds = row.durationSeconds;
     outcome.fromDatabase = true;
@@ -163,10 +162,10 @@ LibraryOutcome LibraryRun::process (const std::string& file, const AnalysisSetti
     if (row == nullptr || row->fingerprint != before || ! reuseStoredResult (*row, outcome))
         outcome.analysis = analyseFile (file, settings, progress);
 
-    if (outcome.analysis.succeeded && options.library.writeTags)
+    if (outcome.analysis.outcome == FileOutcome::analysed && options.library.writeTags)
         writeTags (path, outcome);
 
-    if (fingerprinted && outcome.analysis.succeeded)
+    if (fingerprinted && outcome.analysis.outcome == FileOutcome::analysed)
         storeResult (path, before, outcome);
 
     return outcome;
@@ -182,6 +181,7 @@ void LibraryRun::writeTags (const std::string& path, LibraryOutcome& outcome) co
 
     const auto tagged = tagFile (path, request, decodeToSameAudio);
     outcome.tagged = tagged.status == TagStatus::written;
+    outcome.analysis.tagged = outcome.tagged;
     outcome.tagFailed = tagged.status == TagStatus::failed;
     // A file that already carries these values is passed over quietly, except in a dry run.
     const bool quiet = tagged.status == TagStatus::alreadyTagged && ! request.dryRun;
