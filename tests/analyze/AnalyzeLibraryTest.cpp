@@ -7,6 +7,7 @@
 
 #include <map>
 #include <signal.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -334,6 +335,7 @@ struct KillFolder
     std::vector<juce::MemoryBlock> originals;
     std::vector<juce::String> audio;
     std::vector<juce::String> keyTexts;
+    std::vector<ino_t> inodes;
 };
 
 // Fifty files: ten copies of one file per format.
@@ -352,6 +354,11 @@ void makeKillFolder (KillFolder& k)
         ASSERT_TRUE (base.copyFileTo (file));
         k.files.add (file);
         k.originals.push_back (contentsOf (file));
+        struct stat info
+        {
+        };
+        ASSERT_EQ (stat (file.getFullPathName().toRawUTF8(), &info), 0);
+        k.inodes.push_back (info.st_ino);
         k.audio.push_back (decodedAudioHash (file));
         k.keyTexts.push_back (tagText ((int) results.at (base.getFileName())["key"]));
     }
@@ -376,12 +383,19 @@ void killWhen (const juce::StringArray& command, const std::function<bool()>& re
     err.deleteFile();
 }
 
-int filesChanged (const KillFolder& k)
+// A tagged file is a new file under the old name: only its inode is looked at, so that
+// watching stays cheap while the analyser runs.
+int filesReplaced (const KillFolder& k)
 {
-    int changed = 0;
+    int replaced = 0;
     for (int i = 0; i < k.files.size(); ++i)
-        changed += contentsOf (k.files[i]) == k.originals[(size_t) i] ? 0 : 1;
-    return changed;
+    {
+        struct stat info
+        {
+        };
+        replaced += stat (k.files[i].getFullPathName().toRawUTF8(), &info) == 0 && info.st_ino != k.inodes[(size_t) i] ? 1 : 0;
+    }
+    return replaced;
 }
 
 // Either exactly as before, or carrying its key and decoding to the same audio.
@@ -435,9 +449,9 @@ TEST (AnalyzeLibrary, KilledWhileTaggingLeavesEveryFileWholeAndTheNextRunFinishe
     makeKillFolder (k);
 
     killWhen (analyserCommand ({ "--write-tags" }, k), [&]
-              { return filesChanged (k) >= 8; });
+              { return filesReplaced (k) >= 8; });
 
-    const int taggedBeforeKill = filesChanged (k);
+    const int taggedBeforeKill = filesReplaced (k);
     EXPECT_LT (taggedBeforeKill, killFolderFiles);
     expectEachFileUntouchedOrFullyTagged (k, false);
 
