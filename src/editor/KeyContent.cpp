@@ -6,6 +6,7 @@
 #include "kit/KitGraphics.h"
 #include "processor/KeyExport.h"
 #include "processor/KeyProcessor.h"
+#include "processor/ParameterLayout.h"
 
 namespace
 {
@@ -135,7 +136,7 @@ void KeyContent::showToast (const juce::String& text)
 
 void KeyContent::toggleListening()
 {
-    if (auto* listen = processor.parameters.getParameter ("listen"))
+    if (auto* listen = processor.parameters.getParameter (parameterIds::listen))
         listen->setValueNotifyingHost (processor.listenValue->load() > 0.5f ? 0.0f : 1.0f);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Biquad.h"
+#include "engine/EngineTuning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +60,7 @@ inline bool SignalConditioner::push (float x, float& decimated) noexcept
     decimationPhase = 0;
     const float s = (float) highPass30.process (band);
 
-    peakLevel = std::max (peakLevel * 0.9995f, std::abs (s));
+    peakLevel = std::max (peakLevel * tuning::peakLevelDecay, std::abs (s));
     analysisRing[(size_t) ringWrite] = s;
     ringWrite = (ringWrite + 1) % ringSize;
 

@@ -1,6 +1,7 @@
 #include "processor/KeyProcessor.h"
 
 #include "engine/DownmixFeed.h"
+#include "engine/SourceMode.h"
 #include "processor/ParameterLayout.h"
 
 KeyProcessor::KeyProcessor()
@@ -37,9 +38,9 @@ namespace
 int sourceModeFromRaw (float raw) noexcept
 {
     if (! (raw > 0.0f))
-        return 0;
+        return static_cast<int> (SourceMode::Auto);
 
-    return std::min (2, (int) std::lround (raw));
+    return std::min (static_cast<int> (SourceMode::Voz), (int) std::lround (raw));
 }
 } // namespace
 

@@ -203,6 +203,6 @@ TEST (TagWriting, FilesWithoutTagSupportOrKeyAreRefused)
     EXPECT_EQ (tagFile (raw.getFullPathName().toStdString(), request, sameAudioByFfmpeg).status, TagStatus::failed);
 
     request.key = -1;
-    EXPECT_EQ (tagFile (wav.getFullPathName().toStdString(), request, sameAudioByFfmpeg).status, TagStatus::noKey);
+    EXPECT_EQ (tagFile (wav.getFullPathName().toStdString(), request, sameAudioByFfmpeg).status, TagStatus::noKeyFound);
     EXPECT_TRUE (fieldValues (dumpTags (wav), "TKEY").isEmpty());
 }

@@ -51,7 +51,7 @@ TagOutcome tagFile (const std::string& path, const TagRequest& request, const Sa
     const KeyTempoTags wanted { keyTagText (request.key, request.notation), tempoTagText (request.bpm) };
 
     if (wanted.key.empty())
-        return outcome (TagStatus::noKey, "no key found, no tags written");
+        return outcome (TagStatus::noKeyFound, "no key found, no tags written");
 
     const auto current = readKeyTempoTags (path);
 

@@ -19,7 +19,7 @@ enum class TagStatus
     written,
     wouldWrite, // dry run
     alreadyTagged, // the file already carries exactly these values
-    noKey, // the analysis found no key: nothing is written
+    noKeyFound, // the analysis found no key: nothing is written
     failed
 };
 
