@@ -206,3 +206,25 @@ TEST (TagWriting, FilesWithoutTagSupportOrKeyAreRefused)
     EXPECT_EQ (tagFile (wav.getFullPathName().toStdString(), request, sameAudioByFfmpeg).status, TagStatus::noKeyFound);
     EXPECT_TRUE (fieldValues (dumpTags (wav), "TKEY").isEmpty());
 }
+
+// --skip-tagged must see keys that other programs wrote, in each container's own field (a
+// Vorbis comment name in lower case too).
+TEST (TagWriting, KeysWrittenByOtherProgramsAreSeen)
+{
+    FixtureFolder folder;
+    const auto wav = folder.file ("source.wav");
+    ASSERT_TRUE (writeCadenceWav (wav, 0, 1.0));
+
+    for (const char* name : { "other.mp3", "other.aiff", "other.flac", "other.opus", "other.m4a" })
+    {
+        SCOPED_TRACE (name);
+        const auto file = folder.file (name);
+        ASSERT_TRUE (encodeFixture (wav, file));
+        ASSERT_TRUE (prepareTags (file));
+        EXPECT_FALSE (hasKeyTag (file.getFullPathName().toStdString()));
+
+        ASSERT_TRUE (prepareTags (file, { "--key", "11B" }));
+        EXPECT_TRUE (hasKeyTag (file.getFullPathName().toStdString()));
+        EXPECT_EQ (readKeyTempoTags (file.getFullPathName().toStdString()).tags.key, "11B");
+    }
+}
