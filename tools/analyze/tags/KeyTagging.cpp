@@ -27,6 +27,17 @@ bool readsBackAsWritten (const std::string& copy, const KeyTempoTags& wanted, st
 
     return false;
 }
+// Every other field reads back with the same name and value from the copy.
+bool keepsOtherFields (const std::string& original, const std::string& copy, std::string& error)
+{
+    const auto before = otherTagFields (original);
+
+    if (! before.empty() && before == otherTagFields (copy))
+        return true;
+
+    error = "the tagged copy would change other tag fields";
+    return false;
+}
 } // namespace
 
 std::string describeTags (TagContainer container, const KeyTempoTags& tags)
@@ -70,7 +81,7 @@ TagOutcome tagFile (const std::string& path, const TagRequest& request, const Sa
     { return writeKeyTempoTags (copy, wanted, error); };
 
     const CopyCheck check = [&wanted, &sameAudio] (const std::string& original, const std::string& copy, std::string& error)
-    { return readsBackAsWritten (copy, wanted, error) && sameAudio (original, copy, error); };
+    { return readsBackAsWritten (copy, wanted, error) && keepsOtherFields (original, copy, error) && sameAudio (original, copy, error); };
 
     const auto result = rewriteThroughCopy (path, edit, check);
 

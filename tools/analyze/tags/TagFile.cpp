@@ -1,6 +1,7 @@
 #include "TagFile.h"
 
 #include <taglib/aifffile.h>
+#include <taglib/fileref.h>
 #include <taglib/flacfile.h>
 #include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
@@ -9,6 +10,7 @@
 #include <taglib/opusfile.h>
 #include <taglib/tdebuglistener.h>
 #include <taglib/textidentificationframe.h>
+#include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
@@ -401,6 +403,25 @@ TagReadResult readKeyTempoTags (const std::string& path)
     }
 
     return unreadable ("tags of this file type are not supported");
+}
+
+std::string otherTagFields (const std::string& path)
+{
+    silenceTagLib();
+    const TagLib::FileRef file (path.c_str(), false);
+
+    if (file.isNull())
+        return {};
+
+    // The library names the key and tempo fields of every container alike.
+    std::string text = "readable\n";
+
+    for (const auto& field : file.file()->properties())
+        if (field.first != "INITIALKEY" && field.first != "BPM")
+            for (const auto& value : field.second)
+                text += fromTagString (field.first) + "=" + fromTagString (value) + "\n";
+
+    return text;
 }
 
 bool writeKeyTempoTags (const std::string& path, const KeyTempoTags& tags, std::string& error)

@@ -38,6 +38,10 @@ struct TagReadResult
 
 TagReadResult readKeyTempoTags (const std::string& path);
 
+// Every tag field of the file but the key and tempo, as one text, so that two files can be
+// compared: empty when the file cannot be read.
+std::string otherTagFields (const std::string& path);
+
 // Sets the key and, when given, the tempo in the file at path, in place. Every other field,
 // picture and tag stays; an ID3v2 tag keeps its version and is added (as ID3v2.3) only where
 // the file has none; no other tag type is added. False, with a reason, on any failure.
