@@ -129,51 +129,52 @@ bool invalid (std::string& error)
     return false;
 }
 
-bool writeMpeg (const std::string& path, const KeyTempoTags& tags, std::string& error)
+// tagFor (true) is the tag to write into, made where the file has none.
+template <typename File, typename TagFor, typename Save>
+bool writeId3 (File& file, bool hasTag, TagFor tagFor, Save save, const KeyTempoTags& tags, std::string& error)
 {
-    TagLib::MPEG::File file (path.c_str(), false);
     TagLib::ID3v2::Version version;
 
     if (! file.isValid())
         return invalid (error);
 
-    if (! id3VersionToWrite (file.hasID3v2Tag(), file.ID3v2Tag(), version, error))
+    if (! id3VersionToWrite (hasTag, tagFor (false), version, error))
         return false;
 
-    setId3KeyTempo (*file.ID3v2Tag (true), tags);
+    setId3KeyTempo (*tagFor (true), tags);
+    return saved (save (version), error);
+}
+
+bool writeMpeg (const std::string& path, const KeyTempoTags& tags, std::string& error)
+{
+    TagLib::MPEG::File file (path.c_str(), false);
+    const auto tagFor = [&file] (bool create)
+    { return file.ID3v2Tag (create); };
     // Only the ID3v2 tag is saved: an ID3v1 or APE tag stays as it is, and none is added.
-    return saved (file.save (TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, version, TagLib::File::DoNotDuplicate), error);
+    const auto save = [&file] (TagLib::ID3v2::Version version)
+    { return file.save (TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, version, TagLib::File::DoNotDuplicate); };
+    return writeId3 (file, file.hasID3v2Tag(), tagFor, save, tags, error);
 }
 
 bool writeWav (const std::string& path, const KeyTempoTags& tags, std::string& error)
 {
     TagLib::RIFF::WAV::File file (path.c_str(), false);
-    TagLib::ID3v2::Version version;
-
-    if (! file.isValid())
-        return invalid (error);
-
-    if (! id3VersionToWrite (file.hasID3v2Tag(), file.ID3v2Tag(), version, error))
-        return false;
-
-    setId3KeyTempo (*file.ID3v2Tag(), tags);
+    const auto tagFor = [&file] (bool)
+    { return file.ID3v2Tag(); };
     // The RIFF INFO chunk, if any, is not rewritten.
-    return saved (file.save (TagLib::RIFF::WAV::File::ID3v2, TagLib::File::StripNone, version), error);
+    const auto save = [&file] (TagLib::ID3v2::Version version)
+    { return file.save (TagLib::RIFF::WAV::File::ID3v2, TagLib::File::StripNone, version); };
+    return writeId3 (file, file.hasID3v2Tag(), tagFor, save, tags, error);
 }
 
 bool writeAiff (const std::string& path, const KeyTempoTags& tags, std::string& error)
 {
     TagLib::RIFF::AIFF::File file (path.c_str(), false);
-    TagLib::ID3v2::Version version;
-
-    if (! file.isValid())
-        return invalid (error);
-
-    if (! id3VersionToWrite (file.hasID3v2Tag(), file.tag(), version, error))
-        return false;
-
-    setId3KeyTempo (*file.tag(), tags);
-    return saved (file.save (version), error);
+    const auto tagFor = [&file] (bool)
+    { return file.tag(); };
+    const auto save = [&file] (TagLib::ID3v2::Version version)
+    { return file.save (version); };
+    return writeId3 (file, file.hasID3v2Tag(), tagFor, save, tags, error);
 }
 
 //==============================================================================
