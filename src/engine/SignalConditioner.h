@@ -14,6 +14,7 @@ class SignalConditioner
 {
 public:
     static constexpr int ringSize = 8192;
+    static constexpr float maxInput = 1000.0f;
 
     // Rates for a host rate; decimation is never below 1.
     static int decimationFor (double sampleRate) noexcept;
@@ -48,9 +49,11 @@ private:
 // Inline: it runs once per input sample.
 inline bool SignalConditioner::push (float x, float& decimated) noexcept
 {
-    // A NaN or infinity must never reach a filter state.
+    // A NaN or infinity must never reach a filter state, and a huge finite sample would
+    // overflow the filters or the spectrum: bound it far above any real audio.
     if (! std::isfinite (x))
         x = 0.0f;
+    x = std::clamp (x, -maxInput, maxInput);
 
     const double band = antiAlias2.process (antiAlias1.process ((double) x));
 

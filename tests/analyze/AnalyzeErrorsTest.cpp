@@ -201,6 +201,8 @@ TEST (AnalyzeErrors, UsageErrorsExitWithTwoAndPrintTheUsage)
         { good, "--jobs" },
         { "--source", "loud", good },
         { "--source" },
+        { "--profile", "fast", good },
+        { "--profile=Refined", good },
         { "--json", "--trace", good },
         { "--csv", "--json", good },
         { "--json=yes", good },
@@ -222,6 +224,8 @@ TEST (AnalyzeErrors, UsageErrorsExitWithTwoAndPrintTheUsage)
     for (const auto& arguments : { juce::StringArray { "--jobs", "2", "--source", "beat", good },
                                    juce::StringArray { "--jobs=1", "--source=voz", "--json", good },
                                    juce::StringArray { "--trace", "--", good },
-                                   juce::StringArray { "--csv", "--hidden", "--decoder=ffmpeg", good } })
+                                   juce::StringArray { "--csv", "--hidden", "--decoder=ffmpeg", good },
+                                   juce::StringArray { "--profile", "classic", good },
+                                   juce::StringArray { "--profile=refined", good } })
         EXPECT_EQ (runAnalyser (arguments).status, 0) << arguments.joinIntoString (" ");
 }

@@ -253,6 +253,14 @@ TEST (AnalyzeLibrary, DatabaseRunsAnalyseOnlyNewOrChangedFiles)
     }
     EXPECT_EQ ((int) rowsAfterThird.at (changed.getFileName())["key"], 9);
     EXPECT_EQ (fieldValues (dumpTags (changed), "TKEY"), juce::StringArray (tagText (9)));
+
+    // The other profile keeps rows of its own: under it every file is analysed once.
+    arguments.insert (0, "--profile=classic");
+    const auto classic = runAnalyser (arguments);
+    ASSERT_EQ (classic.status, 0) << classic.err;
+    EXPECT_NE (classic.err.find ("vyr-key-analyze: " + std::to_string (numFormats) + " analysed, 0 skipped"), std::string::npos) << classic.err;
+    const auto csv = runAnalyser ({ "--db", database.getFullPathName(), "--export", "csv" });
+    EXPECT_EQ (csv.outLines().size(), 2 * numFormats + 1);
 }
 
 TEST (AnalyzeLibrary, ExportPrintsTheDatabaseWithoutAnalysing)
@@ -281,7 +289,7 @@ TEST (AnalyzeLibrary, ExportPrintsTheDatabaseWithoutAnalysing)
         EXPECT_EQ (fields[0], files[i].getFullPathName());
         EXPECT_EQ (fields[3], keyName (formatCases[i].key));
         EXPECT_EQ (fields[4], camelotCode (formatCases[i].key));
-        EXPECT_EQ (fields[12], "classic");
+        EXPECT_EQ (fields[12], "refined"); // the analyser's default profile
         EXPECT_EQ (fields[13], "1.0.0");
     }
 
@@ -292,7 +300,7 @@ TEST (AnalyzeLibrary, ExportPrintsTheDatabaseWithoutAnalysing)
     for (const auto& [name, result] : resultsByFile (live))
     {
         const auto& exported = json.at (name);
-        EXPECT_EQ (exported["profile"].toString(), "classic");
+        EXPECT_EQ (exported["engineVersion"].toString(), "1.0.0");
 
         for (const auto& field : result.getDynamicObject()->getProperties())
             EXPECT_EQ (juce::JSON::toString (exported[field.name], true), juce::JSON::toString (field.value, true)) << name << " " << field.name.toString();

@@ -131,6 +131,7 @@ private:
     {
         AnalysisSettings settings;
         settings.source = options.source;
+        settings.profile = options.profile;
         settings.decoder = options.decoder;
         settings.keepTrace = options.output == OutputStyle::trace;
 

@@ -18,6 +18,18 @@ juce::String parseSource (AnalyzeOptions& options, const juce::String& text)
     return {};
 }
 
+juce::String parseProfile (AnalyzeOptions& options, const juce::String& text)
+{
+    for (auto candidate : { EngineProfile::classic, EngineProfile::refined })
+        if (text == profileName (candidate))
+        {
+            options.profile = candidate;
+            return {};
+        }
+
+    return "invalid value for --profile: " + text.quoted();
+}
+
 juce::String parseJobs (AnalyzeOptions& options, const juce::String& text)
 {
     const bool digits = text.isNotEmpty() && text.length() <= 6 && text.containsOnly ("0123456789");
@@ -147,6 +159,7 @@ const std::vector<OptionRule>& optionRules()
     // New options join this table; the parser and the usage text follow it.
     static const std::vector<OptionRule> rules {
         { "--source", "MODE", "analysis source: auto (default), beat or voz", parseSource },
+        { "--profile", "NAME", "analysis rules: refined (default; for finding the keys and tempi of a library) or classic (the plug-in's default)", parseProfile },
         { "--json", nullptr, "one JSON object per file with the complete result", [] (AnalyzeOptions& o, const juce::String&)
           { return chooseOutput (o, OutputStyle::json); } },
         { "--csv", nullptr, "comma-separated values: a header row, then one row per file", [] (AnalyzeOptions& o, const juce::String&)

@@ -2,6 +2,7 @@
 
 #include "AudioFileDecoder.h"
 #include "LibraryOptions.h"
+#include "engine/EngineProfile.h"
 #include "engine/SourceMode.h"
 
 #include <juce_core/juce_core.h>
@@ -21,6 +22,7 @@ enum class OutputStyle
 struct AnalyzeOptions
 {
     SourceMode source = SourceMode::Auto;
+    EngineProfile profile = EngineProfile::refined; // the analyser is for finding a library's keys
     OutputStyle output = OutputStyle::summary;
     bool outputChosen = false;
     int jobs = 0; // 0: one per core

@@ -35,6 +35,7 @@ bool formatRow (const StoredResult& row, bool csv, std::string& line)
     analysis.file = row.path;
     analysis.outcome = FileOutcome::analysed;
     analysis.durationSeconds = row.durationSeconds;
+    analysis.profile = row.profile == profileName (EngineProfile::classic) ? EngineProfile::classic : EngineProfile::refined;
 
     if (! parseSnapshotJson (row.resultJson, analysis.result))
         return false;
@@ -46,7 +47,6 @@ bool formatRow (const StoredResult& row, bool csv, std::string& line)
     }
 
     JsonWriter extra;
-    extra.add ("profile", juce::String (row.profile));
     extra.add ("engineVersion", juce::String (row.engineVersion));
     extra.add ("source", juce::String (row.source));
     extra.add ("size", row.fingerprint.size);

@@ -94,6 +94,7 @@ FileAnalysis analyseFile (const std::string& path, const AnalysisSettings& setti
 {
     FileAnalysis analysis;
     analysis.file = path;
+    analysis.profile = settings.profile;
 
     AudioFileDecoder decoder (settings.decoder);
     const auto opened = decoder.open (path);
@@ -106,6 +107,7 @@ FileAnalysis analyseFile (const std::string& path, const AnalysisSettings& setti
     }
 
     auto run = std::make_unique<EngineRun> (decoder.getSampleRate(), settings.source, inputChannelsFor (decoder));
+    run->engine.setProfile (settings.profile);
 
     if (settings.keepTrace)
         recordTrace (run->engine, analysis.trace, decoder);

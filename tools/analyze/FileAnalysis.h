@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioFileDecoder.h"
+#include "engine/EngineProfile.h"
 #include "engine/KeySnapshot.h"
 #include "engine/SourceMode.h"
 
@@ -30,6 +31,7 @@ enum class FileOutcome
 struct FileAnalysis
 {
     std::string file; // the path's bytes as given, which need not be valid UTF-8
+    EngineProfile profile = EngineProfile::refined;
     FileOutcome outcome = FileOutcome::failed;
     bool tagged = false; // analysed, and its key and tempo written into its tags
     std::string error;
@@ -42,6 +44,7 @@ struct AnalysisSettings
 {
     SourceMode source = SourceMode::Auto;
     DecoderChoice decoder = DecoderChoice::automatic;
+    EngineProfile profile = EngineProfile::refined;
     bool keepTrace = false;
 };
 

@@ -20,7 +20,6 @@ struct LibraryOptions
     bool dryRun = false;
     juce::String database; // empty: no database
     ExportFormat exportFormat = ExportFormat::none;
-    juce::String profile = "classic"; // the analysis profile each database row is kept under
 };
 
 // Each returns why the value was refused, or an empty string when it was taken.

@@ -69,7 +69,7 @@ void sweepFolders (const std::vector<std::string>& files)
 
 LibraryRun::LibraryRun (const AnalyzeOptions& optionsToUse)
     : options (optionsToUse)
-    , profile (optionsToUse.library.profile.toStdString())
+    , profile (profileName (optionsToUse.profile))
 {
 }
 

@@ -107,6 +107,7 @@ std::string formatJsonResult (const FileAnalysis& analysis)
     json.add ("durationSeconds", analysis.durationSeconds);
     json.add ("keyName", keyName (analysis.result.key));
     json.add ("camelot", camelotCode (analysis.result.key));
+    json.add ("profile", juce::String (profileName (analysis.profile)));
     writeSnapshotFields (json, analysis.result);
     return json.finish() + "\n";
 }
@@ -131,6 +132,7 @@ std::string formatTraceLines (const FileAnalysis& analysis)
         writeFileName (json, analysis.file);
         json.add ("step", (std::int64_t) step);
         json.add ("inputSamples", entry.inputSamples);
+        json.add ("profile", juce::String (profileName (analysis.profile)));
         writeSnapshotFields (json, entry.snapshot);
         lines += json.finish();
         lines += '\n';

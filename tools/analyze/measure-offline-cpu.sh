@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # CPU time of vyr-key-analyze per minute of audio, decoding included, on one long file of
 # real instruments: the 24 progressions rendered by the analyser tests, joined end to end.
-#   tools/analyze/measure-offline-cpu.sh [BUILD_DIR] [RATE] [FORMAT] [DECODER]
-#   e.g. build 48000 flac ffmpeg; FORMAT may list several (wav,flac,ogg,mp3) and DECODER too
-#   (auto,juce,ffmpeg): every pair is measured on the same rendering.
+#   tools/analyze/measure-offline-cpu.sh [BUILD_DIR] [RATE] [FORMAT] [DECODER] [PROFILE]
+#   e.g. build 48000 flac ffmpeg classic; FORMAT may list several (wav,flac,ogg,mp3) and DECODER
+#   too (auto,juce,ffmpeg): every pair is measured on the same rendering.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -11,6 +11,7 @@ build="${1:-build}"
 rate="${2:-44100}"
 formats="${3:-wav}"
 decoders="${4:-auto}"
+profile="${5:-refined}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -34,13 +35,13 @@ for format in ${formats//,/ }; do
     esac
 
     for decoder in ${decoders//,/ }; do
-        /usr/bin/time -f "%U %S" -o "$work/time" "$build/tools/analyze/vyr-key-analyze" --jobs 1 --decoder "$decoder" "$long" > /dev/null
+        /usr/bin/time -f "%U %S" -o "$work/time" "$build/tools/analyze/vyr-key-analyze" --jobs 1 --decoder "$decoder" --profile "$profile" "$long" > /dev/null
         read -r user system < "$work/time"
 
-        awk -v s="$seconds" -v u="$user" -v k="$system" -v r="$rate" -v f="$format" -v d="$decoder" 'BEGIN {
+        awk -v s="$seconds" -v u="$user" -v k="$system" -v r="$rate" -v f="$format" -v d="$decoder" -v p="$profile" 'BEGIN {
             cpu = u + k
-            printf "%s at %d Hz through %s, %.1f min of audio: %.2f s CPU = %.3f s per minute (%.0fx real time)\n",
-                   f, r, d, s / 60, cpu, cpu / (s / 60), s / cpu
+            printf "%s, %s at %d Hz through %s, %.1f min of audio: %.2f s CPU = %.3f s per minute (%.0fx real time)\n",
+                   p, f, r, d, s / 60, cpu, cpu / (s / 60), s / cpu
         }'
     done
 done
