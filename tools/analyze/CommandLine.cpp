@@ -159,7 +159,7 @@ const std::vector<OptionRule>& optionRules()
     // New options join this table; the parser and the usage text follow it.
     static const std::vector<OptionRule> rules {
         { "--source", "MODE", "analysis source: auto (default), beat or voz", parseSource },
-        { "--profile", "NAME", "analysis rules: refined (default; for finding the keys and tempi of a library) or classic (the plug-in's default)", parseProfile },
+        { "--profile", "P", "analysis rules: refined (default; the analyser is for finding the keys and tempi of a library) or classic (the plug-in's default)", parseProfile },
         { "--json", nullptr, "one JSON object per file with the complete result", [] (AnalyzeOptions& o, const juce::String&)
           { return chooseOutput (o, OutputStyle::json); } },
         { "--csv", nullptr, "comma-separated values: a header row, then one row per file", [] (AnalyzeOptions& o, const juce::String&)

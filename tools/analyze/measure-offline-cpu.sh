@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # CPU time of vyr-key-analyze per minute of audio, decoding included, on one long file of
 # real instruments: the 24 progressions rendered by the analyser tests, joined end to end.
-#   tools/analyze/measure-offline-cpu.sh [BUILD_DIR] [RATE] [FORMAT] [DECODER] [PROFILE]
-#   e.g. build 48000 flac ffmpeg classic; FORMAT may list several (wav,flac,ogg,mp3) and DECODER
-#   too (auto,juce,ffmpeg): every pair is measured on the same rendering.
+#   tools/analyze/measure-offline-cpu.sh [BUILD_DIR] [RATE] [FORMAT] [PROFILE] [DECODER]
+#   e.g. build 48000 flac classic ffmpeg; FORMAT may list several (wav,flac,ogg,mp3) and
+#   DECODER too (auto,juce,ffmpeg): every pair is measured on the same rendering.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 build="${1:-build}"
 rate="${2:-44100}"
 formats="${3:-wav}"
-decoders="${4:-auto}"
-profile="${5:-refined}"
+profile="${4:-refined}"
+decoders="${5:-auto}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -35,7 +35,7 @@ for format in ${formats//,/ }; do
     esac
 
     for decoder in ${decoders//,/ }; do
-        /usr/bin/time -f "%U %S" -o "$work/time" "$build/tools/analyze/vyr-key-analyze" --jobs 1 --decoder "$decoder" --profile "$profile" "$long" > /dev/null
+        /usr/bin/time -f "%U %S" -o "$work/time" "$build/tools/analyze/vyr-key-analyze" --jobs 1 --profile "$profile" --decoder "$decoder" "$long" > /dev/null
         read -r user system < "$work/time"
 
         awk -v s="$seconds" -v u="$user" -v k="$system" -v r="$rate" -v f="$format" -v d="$decoder" -v p="$profile" 'BEGIN {
