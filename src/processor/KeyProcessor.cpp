@@ -90,10 +90,12 @@ bool KeyProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     const auto input = layouts.getMainInputChannelSet();
     const auto output = layouts.getMainOutputChannelSet();
 
-    if (input != output)
-        return false;
+    // A host may name a mono track's one channel as any single speaker (a VST3 host
+    // often says "left"): every one-channel set is mono.
+    if (input.size() == 1 && output.size() == 1)
+        return true;
 
-    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+    return input == output && output == juce::AudioChannelSet::stereo();
 }
 
 int KeyProcessor::getNumPrograms()
