@@ -18,6 +18,7 @@ extern "C"
 namespace
 {
 constexpr int ioBufferBytes = 64 * 1024;
+constexpr int mostBadPackets = 100000; // a stream of nothing but damage is refused, not looped on
 
 std::string errorText (int code)
 {
@@ -145,8 +146,12 @@ bool FfmpegDecoder::State::decodeMore (std::string& error)
             if (! feedPacket (error))
                 return false;
         }
-        else
-            ++badPackets; // a damaged frame: the decoder resynchronises on the next one
+        else if (++badPackets > mostBadPackets)
+        {
+            error = "cannot be decoded (too many damaged frames)";
+            return false;
+        }
+        // Otherwise a damaged frame: the decoder resynchronises on the next one.
     }
 
     return false;
