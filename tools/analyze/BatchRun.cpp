@@ -4,6 +4,7 @@
 #include "FileAnalysis.h"
 #include "InputList.h"
 #include "JobRunner.h"
+#include "LibraryRun.h"
 #include "ProgressLine.h"
 #include "ResultFormat.h"
 #include "RunSummary.h"
@@ -22,9 +23,12 @@ struct FileReport
 {
     FileOutcome outcome = FileOutcome::failed;
     bool tagged = false;
+    bool tagFailed = false; // analysed, but its tags could not be written
+    bool fromDatabase = false; // its stored result, not analysed again
     bool silent = false; // a file without audio found in a folder
     std::string output;
     std::string error;
+    std::string note; // what became of its tags, or why it was left out
 };
 
 std::string formatResult (const FileAnalysis& analysis, OutputStyle style)
@@ -44,11 +48,18 @@ std::string formatResult (const FileAnalysis& analysis, OutputStyle style)
     return formatSummaryLine (analysis);
 }
 
-FileReport makeReport (const FileAnalysis& analysis, const InputItem& item, OutputStyle style)
+FileReport makeReport (const LibraryOutcome& library, const InputItem& item, OutputStyle style)
 {
+    const auto& analysis = library.analysis;
     FileReport report;
     report.outcome = analysis.outcome;
-    report.tagged = analysis.tagged;
+    report.tagged = library.tagged;
+    report.tagFailed = library.tagFailed;
+    report.fromDatabase = library.fromDatabase;
+
+    if (! library.note.empty())
+        report.note = "vyr-key-analyze: " + analysis.file + ": " + library.note + "\n";
+
     report.silent = analysis.outcome == FileOutcome::noAudio && item.foundInFolder;
 
     if (analysis.outcome == FileOutcome::analysed)
@@ -67,12 +78,13 @@ void printNotice (const std::string& line)
 class Batch
 {
 public:
-    Batch (const AnalyzeOptions& optionsToUse, std::vector<InputItem> itemsToAnalyse)
+    Batch (const AnalyzeOptions& optionsToUse, std::vector<InputItem> itemsToAnalyse, LibraryRun& libraryRun)
         : options (optionsToUse)
         , items (std::move (itemsToAnalyse))
         , count ((int) items.size())
         , reports (items.size())
         , progress (new std::atomic<float>[items.size()])
+        , library (libraryRun)
     {
         for (size_t i = 0; i < items.size(); ++i)
             progress[i] = 0.0f;
@@ -115,7 +127,7 @@ private:
         ++finished;
     }
 
-    FileAnalysis analyseSafely (size_t index)
+    LibraryOutcome analyseSafely (size_t index)
     {
         AnalysisSettings settings;
         settings.source = options.source;
@@ -125,14 +137,14 @@ private:
 
         try
         {
-            return analyseFile (items[index].path, settings, &progress[index]);
+            return library.process (items[index].path, settings, &progress[index]);
         }
         catch (const std::bad_alloc&)
         {
-            FileAnalysis analysis;
-            analysis.file = items[index].path;
-            analysis.error = "not enough memory to analyse it";
-            return analysis;
+            LibraryOutcome outcome;
+            outcome.analysis.file = items[index].path;
+            outcome.analysis.error = "not enough memory to analyse it";
+            return outcome;
         }
     }
 
@@ -149,10 +161,11 @@ private:
         if (! report.output.empty() && ! out.write (report.output))
             stopped = true; // nothing more can be delivered: the remaining files are not analysed
 
-        if (! report.error.empty())
+        if (! report.error.empty() || ! report.note.empty())
         {
             out.flush();
             std::fputs (report.error.c_str(), stderr);
+            std::fputs (report.note.c_str(), stderr);
         }
 
         report = {};
@@ -165,8 +178,10 @@ private:
         switch (report.outcome)
         {
             case FileOutcome::analysed:
-                ++counts.analysed;
+                // A stored result reused from the database counts as left out, not analysed.
+                ++(report.fromDatabase ? counts.skipped : counts.analysed);
                 counts.tagged += report.tagged ? 1 : 0;
+                counts.failed += report.tagFailed ? 1 : 0;
                 break;
             case FileOutcome::skipped:
                 ++counts.skipped;
@@ -196,6 +211,7 @@ private:
     const int count;
     std::vector<FileReport> reports;
     std::unique_ptr<std::atomic<float>[]> progress;
+    LibraryRun& library;
     ProgressLine progressLine;
     CheckedOutput out { stdout };
     RunCounts counts;
@@ -211,9 +227,28 @@ int runBatch (const AnalyzeOptions& options)
     inputSettings.includeHidden = options.includeHidden;
     auto inputs = collectInputs (options.inputs, inputSettings, std::cin, printNotice);
 
-    Batch batch (options, std::move (inputs.items));
+    std::vector<std::string> paths;
+    for (const auto& item : inputs.items)
+        paths.push_back (item.path);
+
+    LibraryRun library (options);
+    std::string libraryError;
+
+    if (! library.start (paths, libraryError))
+    {
+        printNotice (libraryError);
+        return 1;
+    }
+
+    Batch batch (options, std::move (inputs.items), library);
     auto counts = batch.run();
     counts.failed += inputs.problems;
+
+    if (! library.finish (libraryError))
+    {
+        printNotice (libraryError);
+        counts.failed += 1;
+    }
 
     if (options.forceSummary || isatty (STDERR_FILENO) != 0)
         std::fputs (formatRunSummary (counts).c_str(), stderr);

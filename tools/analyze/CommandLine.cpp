@@ -111,8 +111,8 @@ public:
         if (result.helpRequested)
             return result;
 
-        if (result.error.isEmpty() && result.options.inputs.empty())
-            result.error = "no input file given";
+        if (result.error.isEmpty())
+            result.error = checkLibraryOptions (result.options.library, ! result.options.inputs.empty());
 
         result.valid = result.error.isEmpty();
         return result;
@@ -172,6 +172,18 @@ const std::vector<OptionRule>& optionRules()
         { "--summary", nullptr, "print the end summary even when standard error is not a terminal", [] (AnalyzeOptions& o, const juce::String&)
           { o.forceSummary = true; return juce::String(); } },
         { "--decoder", "NAME", "auto (default: the faster per format), juce or ffmpeg; for measurements", parseDecoder },
+        { "--write-tags", nullptr, "write the key and tempo into each file's tags", [] (AnalyzeOptions& o, const juce::String&)
+          { o.library.writeTags = true; return juce::String(); } },
+        { "--tag-notation", "NAME", "key notation in the tags: standard (\"Am\", default) or camelot (\"8A\")", [] (AnalyzeOptions& o, const juce::String& v)
+          { return parseTagNotation (o.library, v); } },
+        { "--dry-run", nullptr, "with --write-tags: print what would be written and change nothing", [] (AnalyzeOptions& o, const juce::String&)
+          { o.library.dryRun = true; return juce::String(); } },
+        { "--skip-tagged", nullptr, "leave out files that already carry a key tag", [] (AnalyzeOptions& o, const juce::String&)
+          { o.library.skipTagged = true; return juce::String(); } },
+        { "--db", "FILE", "keep the results in a database; unchanged files are not analysed again", [] (AnalyzeOptions& o, const juce::String& v)
+          { return parseDatabaseFile (o.library, v); } },
+        { "--export", "FORMAT", "csv or json: print the results kept in the --db database, analysing nothing", [] (AnalyzeOptions& o, const juce::String& v)
+          { return parseExportFormat (o.library, v); } },
     };
     return rules;
 }
@@ -184,6 +196,7 @@ ParsedCommandLine parseCommandLine (const std::vector<std::string>& arguments)
 juce::String usageText()
 {
     juce::String text = "usage: vyr-key-analyze [OPTION]... PATH...\n"
+                        "       vyr-key-analyze --db FILE --export csv|json\n"
                         "\n"
                         "Estimates the key and tempo of each audio file: WAV, AIFF, FLAC, Ogg Vorbis, Opus, MP3,\n"
                         "AAC/M4A, ALAC and every other format FFmpeg reads. A PATH is a file, a folder (read with\n"

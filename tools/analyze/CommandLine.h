@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioFileDecoder.h"
+#include "LibraryOptions.h"
 #include "engine/EngineProfile.h"
 #include "engine/SourceMode.h"
 
@@ -32,6 +33,8 @@ struct AnalyzeOptions
     // Files, folders, and "-" for a list of paths on standard input, as given: the bytes
     // of each path, which need not be valid UTF-8.
     std::vector<std::string> inputs;
+
+    LibraryOptions library; // tags and the results database
 };
 
 struct ParsedCommandLine

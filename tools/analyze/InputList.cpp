@@ -1,5 +1,7 @@
 #include "InputList.h"
 
+#include "tags/SafeFileRewrite.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -97,7 +99,8 @@ private:
         {
             const std::string name = entry->d_name;
 
-            if (name != "." && name != ".." && (settings.includeHidden || name[0] != '.'))
+            // The copies tagging works on are never inputs, even with hidden files included.
+            if (name != "." && name != ".." && (settings.includeHidden || name[0] != '.') && ! isRewriteCopyName (name))
                 names.push_back (name);
         }
 

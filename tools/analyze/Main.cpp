@@ -1,5 +1,6 @@
 #include "BatchRun.h"
 #include "CommandLine.h"
+#include "DatabaseExport.h"
 
 #include <juce_core/juce_core.h>
 
@@ -22,6 +23,9 @@ int main (int argc, char* argv[])
         std::fprintf (stderr, "vyr-key-analyze: %s\n\n%s", parsed.error.toRawUTF8(), usageText().toRawUTF8());
         return 2;
     }
+
+    if (parsed.options.library.exportFormat != ExportFormat::none)
+        return runDatabaseExport (parsed.options);
 
     return runBatch (parsed.options);
 }

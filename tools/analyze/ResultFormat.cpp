@@ -112,6 +112,13 @@ std::string formatJsonResult (const FileAnalysis& analysis)
     return json.finish() + "\n";
 }
 
+std::string formatSnapshotJson (const KeySnapshot& snapshot)
+{
+    JsonWriter json;
+    writeSnapshotFields (json, snapshot);
+    return json.finish();
+}
+
 std::string formatTraceLines (const FileAnalysis& analysis)
 {
     std::string lines;

@@ -15,6 +15,9 @@ std::string formatJsonResult (const FileAnalysis& analysis);
 std::string formatCsvHeader();
 std::string formatCsvRow (const FileAnalysis& analysis);
 
+// The snapshot's own fields as one JSON object, as the results database keeps them.
+std::string formatSnapshotJson (const KeySnapshot& snapshot);
+
 // One JSON line per publication step, in order.
 std::string formatTraceLines (const FileAnalysis& analysis);
 
