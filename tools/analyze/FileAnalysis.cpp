@@ -52,7 +52,8 @@ int inputChannelsFor (const AudioFileDecoder& decoder)
 void recordTrace (KeyEngine& engine, std::vector<TraceStep>& trace, const AudioFileDecoder& decoder)
 {
     const double framesPerStep = (double) engine.getDecimation() * KeyEngine::hopSize;
-    trace.reserve ((size_t) ((double) decoder.getLengthInFrames() / framesPerStep) + 2);
+    const auto expectedSteps = (double) decoder.getExpectedFrames() / framesPerStep;
+    trace.reserve ((size_t) juce::jlimit (0.0, 1.0e6, expectedSteps) + 2);
 
     engine.setPublicationObserver ([&engine, &trace] (const KeySnapshot& snapshot)
                                    { trace.push_back ({ snapshot, engine.getInputSampleCount() }); });
@@ -62,7 +63,7 @@ bool feedWholeFile (EngineRun& run, AudioFileDecoder& decoder, FileAnalysis& ana
 {
     juce::AudioBuffer<float> chunk;
     juce::int64 framesDone = 0;
-    const auto totalFrames = juce::jmax ((juce::int64) 1, decoder.getLengthInFrames());
+    const auto totalFrames = juce::jmax ((std::int64_t) 1, decoder.getExpectedFrames());
 
     for (;;)
     {
@@ -81,7 +82,7 @@ bool feedWholeFile (EngineRun& run, AudioFileDecoder& decoder, FileAnalysis& ana
         framesDone += frames;
 
         if (progress != nullptr)
-            progress->store ((float) ((double) framesDone / (double) totalFrames));
+            progress->store ((float) juce::jmin (0.99, (double) framesDone / (double) totalFrames));
     }
 
     analysis.durationSeconds = (double) framesDone / decoder.getSampleRate();
@@ -89,16 +90,18 @@ bool feedWholeFile (EngineRun& run, AudioFileDecoder& decoder, FileAnalysis& ana
 }
 } // namespace
 
-FileAnalysis analyseFile (const juce::String& path, const AnalysisSettings& settings, std::atomic<float>* progress)
+FileAnalysis analyseFile (const std::string& path, const AnalysisSettings& settings, std::atomic<float>* progress)
 {
     FileAnalysis analysis;
     analysis.file = path;
     analysis.profile = settings.profile;
 
-    AudioFileDecoder decoder;
+    AudioFileDecoder decoder (settings.decoder);
+    const auto opened = decoder.open (path);
 
-    if (! decoder.open (juce::File::getCurrentWorkingDirectory().getChildFile (path)))
+    if (opened != OpenResult::opened)
     {
+        analysis.outcome = opened == OpenResult::notRecognised ? FileOutcome::noAudio : FileOutcome::failed;
         analysis.error = decoder.getError();
         return analysis;
     }
@@ -109,10 +112,11 @@ FileAnalysis analyseFile (const juce::String& path, const AnalysisSettings& sett
     if (settings.keepTrace)
         recordTrace (run->engine, analysis.trace, decoder);
 
-    analysis.succeeded = feedWholeFile (*run, decoder, analysis, progress);
+    const bool complete = feedWholeFile (*run, decoder, analysis, progress);
+    analysis.outcome = complete ? FileOutcome::analysed : FileOutcome::failed;
     run->engine.setPublicationObserver (nullptr);
 
-    if (analysis.succeeded)
+    if (complete)
         run->engine.readSnapshot (analysis.result);
     else
         analysis.trace.clear();
