@@ -2,6 +2,8 @@
 
 #include "engine/AnalysisMath.h"
 
+#include <cstdint>
+
 namespace spectralpeaks
 {
 namespace
@@ -11,18 +13,65 @@ namespace
         return s[j] > s[j - 1] && s[j] >= s[j + 1] && s[j] > s[j - 2] && s[j] >= s[j + 2];
     }
 
-    double localMean (const float* s, int j, int kMin, int kMax) noexcept
+    double directMean (const float* s, int first, int last) noexcept
     {
-        const int halfWidth = std::max (4, j / 24);
-        const int first = std::max (kMin, j - halfWidth);
-        const int last = std::min (kMax, j + halfWidth);
-
         double sum = 0.0;
         for (int k = first; k <= last; ++k)
             sum += s[k];
 
         return sum / std::max (1, last - first + 1);
     }
+
+    // The local mean of every candidate, kept as a sliding window sum in fixed point so that
+    // each bin is added and removed once instead of summed for every maximum around it.
+    // Values 0 or in [2^-14, 128) are whole multiples of 2^-37 below 2^44: their fixed-point
+    // sums are exact, and so is the bin-by-bin double sum of any window of them (at most 341
+    // bins, under 2^16), so both give the same bits. A window holding any other value is
+    // summed bin by bin as before.
+    class LocalMean
+    {
+    public:
+        LocalMean (const float* spectrum, int lowestBin, int highestBin) noexcept
+            : s (spectrum)
+            , kMin (lowestBin)
+            , kMax (highestBin)
+            , first (lowestBin)
+            , end (lowestBin)
+        {
+        }
+
+        double at (int j) noexcept
+        {
+            const int halfWidth = std::max (4, j / 24);
+            const int newFirst = std::max (kMin, j - halfWidth);
+            const int newEnd = std::min (kMax, j + halfWidth) + 1;
+
+            for (; end < newEnd; ++end)
+                add (s[end], +1);
+
+            for (; first < newFirst; ++first)
+                add (s[first], -1);
+
+            if (inexactBins > 0)
+                return directMean (s, newFirst, newEnd - 1);
+
+            return (double) fixedSum * 0x1p-37 / std::max (1, newEnd - newFirst);
+        }
+
+    private:
+        void add (float v, int sign) noexcept
+        {
+            if (v == 0.0f || (v >= 0x1p-14f && v < 128.0f))
+                fixedSum += sign * (std::int64_t) ((double) v * 0x1p37);
+            else
+                inexactBins += sign;
+        }
+
+        const float* s;
+        int kMin, kMax, first, end;
+        std::int64_t fixedSum = 0;
+        int inexactBins = 0;
+    };
 
     double harmonicWeakening (int harmonic) noexcept
     {
@@ -33,13 +82,14 @@ namespace
 void pickPeaks (const float* s, int kMin, int kMax, double binWidth, std::vector<SpectralPeak>& peaks) noexcept
 {
     peaks.clear();
+    LocalMean localMean (s, kMin, kMax);
 
     for (int j = kMin + 2; j <= kMax - 2; ++j)
     {
         if (! isLocalMaximum (s, j))
             continue;
 
-        const double mean = localMean (s, j, kMin, kMax);
+        const double mean = localMean.at (j);
 
         if (mean * (double) 1.35f + (double) 0.02f > (double) s[j])
             continue;
