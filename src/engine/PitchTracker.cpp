@@ -1,6 +1,7 @@
 #include "engine/PitchTracker.h"
 
 #include "engine/AnalysisMath.h"
+#include "engine/VectorClones.h"
 
 namespace
 {
@@ -10,10 +11,8 @@ constexpr int lagBlock = 32;
 
 // d(tau) for tau = first..last. Each lag's sum runs over i in order; the lags are
 // interleaved only so that the loop vectorises, with wider vectors where the processor
-// has them (no fused multiply-add, so every variant gives the same bits).
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
-__attribute__ ((target_clones ("avx2", "default")))
-#endif
+// has them.
+VYR_VECTOR_CLONES
 void differenceBlock (const float* x, int first, int last, double* d) noexcept
 {
     std::fill (d + first, d + last + 1, 0.0);

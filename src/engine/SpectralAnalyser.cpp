@@ -1,6 +1,7 @@
 #include "engine/SpectralAnalyser.h"
 
 #include "engine/AnalysisMath.h"
+#include "engine/VectorLog.h"
 
 void SpectralAnalyser::prepare()
 {
@@ -64,7 +65,9 @@ void SpectralAnalyser::derivePitchClasses (SpectralFrame& frame, double analysis
     fft.magnitudes (fftBuffer.data(), magnitudes.data(), kMin, kMax);
 
     for (int k = kMin; k <= kMax; ++k)
-        logSpectrum[(size_t) k] = std::log1p (0.5f * magnitudes[(size_t) k]);
+        magnitudes[(size_t) k] *= 0.5f;
+
+    vectorlog::log1p (magnitudes.data() + kMin, logSpectrum.data() + kMin, kMax - kMin + 1);
 
     spectralpeaks::pickPeaks (logSpectrum.data(), kMin, kMax, binWidth, peaks);
     spectralpeaks::suppressHarmonics (peaks);
