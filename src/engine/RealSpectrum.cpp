@@ -2,24 +2,10 @@
 
 #include "engine/AnalysisMath.h"
 
-namespace
-{
-// The transform's back end can be a shared library that JUCE opens for each FFT object
-// and closes with the last one, orphaning the library's own caches every time. One object
-// kept for the life of the process keeps the library open.
-const juce::dsp::FFT& backEndKeeper()
-{
-    static juce::dsp::FFT* keeper = new juce::dsp::FFT (1);
-    return *keeper;
-}
-} // namespace
-
 void RealSpectrum::prepare (int order)
 {
-    juce::ignoreUnused (backEndKeeper());
     size = 1 << order;
-    halfSizeFft = std::make_unique<juce::dsp::FFT> (order - 1);
-    halfSpectrum.resize ((size_t) (size / 2));
+    halfSizeFft.prepare (order - 1);
 
     twiddles.resize ((size_t) (size / 2 + 1));
     for (int k = 0; k <= size / 2; ++k)
@@ -29,12 +15,16 @@ void RealSpectrum::prepare (int order)
 void RealSpectrum::magnitudes (const float* frame, float* out, int firstBin, int lastBin) noexcept
 {
     const int half = size / 2;
-    halfSizeFft->perform (reinterpret_cast<const juce::dsp::Complex<float>*> (frame), halfSpectrum.data(), false);
+    if (frame != frameBuffer())
+        std::copy (frame, frame + size, frameBuffer());
+
+    halfSizeFft.perform();
+    const auto* halfSpectrum = halfSizeFft.output();
 
     for (int k = std::max (0, firstBin); k <= std::min (half, lastBin); ++k)
     {
-        const auto z = halfSpectrum[(size_t) (k & (half - 1))]; // half is a power of two
-        const auto m = halfSpectrum[(size_t) ((half - k) & (half - 1))];
+        const auto z = halfSpectrum[k & (half - 1)]; // half is a power of two
+        const auto m = halfSpectrum[(half - k) & (half - 1)];
 
         // even = (z + conj m) / 2, odd = (z - conj m) / 2i, X = even + w odd; written out
         // so no library call handles the complex products.

@@ -6,7 +6,6 @@
 void SpectralAnalyser::prepare()
 {
     fft.prepare (fftOrder);
-    fftBuffer.resize (2 * fftSize, 0.0f);
     magnitudes.resize (fftSize / 2 + 1, 0.0f);
     logSpectrum.resize (fftSize / 2 + 1, 0.0f);
 
@@ -28,15 +27,15 @@ void SpectralAnalyser::reset() noexcept
 double SpectralAnalyser::windowFrame (const std::vector<float>& ring, int ringWrite) noexcept
 {
     double sumSquares = 0.0;
+    float* frame = fft.frameBuffer();
 
     for (int i = 0; i < fftSize; ++i)
     {
         const float v = ring[(size_t) ((ringWrite + i) & (fftSize - 1))];
-        fftBuffer[(size_t) i] = v * window[(size_t) i];
+        frame[i] = v * window[(size_t) i];
         sumSquares += (double) v * (double) v;
     }
 
-    std::fill (fftBuffer.begin() + fftSize, fftBuffer.end(), 0.0f);
     return sumSquares;
 }
 
@@ -62,7 +61,7 @@ void SpectralAnalyser::derivePitchClasses (SpectralFrame& frame, double analysis
     const int kMax = std::min ((int) (spectralpeaks::highestFrequency / binWidth), fftSize / 2 - 2);
     const int kMin = (int) (spectralpeaks::lowestFrequency / binWidth);
 
-    fft.magnitudes (fftBuffer.data(), magnitudes.data(), kMin, kMax);
+    fft.magnitudes (fft.frameBuffer(), magnitudes.data(), kMin, kMax);
 
     for (int k = kMin; k <= kMax; ++k)
         magnitudes[(size_t) k] *= 0.5f;

@@ -50,7 +50,7 @@ private:
     void derivePitchClasses (SpectralFrame& frame, double analysisRate) noexcept;
 
     RealSpectrum fft;
-    std::vector<float> fftBuffer, window, magnitudes, logSpectrum;
+    std::vector<float> window, magnitudes, logSpectrum;
     std::vector<SpectralPeak> peaks;
     double tuningCents = 0.0;
     double chromaLong[12] {}, bassLong[12] {}, mixShort[12] {};
