@@ -68,7 +68,7 @@ void SpectralAnalyser::derivePitchClasses (SpectralFrame& frame, double analysis
 
     vectorlog::log1p (magnitudes.data() + kMin, logSpectrum.data() + kMin, kMax - kMin + 1);
 
-    spectralpeaks::pickPeaks (logSpectrum.data(), kMin, kMax, binWidth, peaks);
+    peakPicker.pick (logSpectrum.data(), kMin, kMax, binWidth, peaks);
     spectralpeaks::suppressHarmonics (peaks);
 
     const auto folded = spectralpeaks::foldOntoPitchClasses (peaks, tuningCents);

@@ -50,6 +50,7 @@ private:
     void derivePitchClasses (SpectralFrame& frame, double analysisRate) noexcept;
 
     RealSpectrum fft;
+    spectralpeaks::PeakPicker peakPicker;
     std::vector<float> window, magnitudes, logSpectrum;
     std::vector<SpectralPeak> peaks;
     double tuningCents = 0.0;

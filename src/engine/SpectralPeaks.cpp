@@ -10,7 +10,8 @@ namespace
 {
     bool isLocalMaximum (const float* s, int j) noexcept
     {
-        return s[j] > s[j - 1] && s[j] >= s[j + 1] && s[j] > s[j - 2] && s[j] >= s[j + 2];
+        // Non-short-circuit so the scan has no branch per comparison.
+        return (s[j] > s[j - 1]) & (s[j] >= s[j + 1]) & (s[j] > s[j - 2]) & (s[j] >= s[j + 2]);
     }
 
     double directMean (const float* s, int first, int last) noexcept
@@ -22,74 +23,71 @@ namespace
         return sum / std::max (1, last - first + 1);
     }
 
-    // The local mean of every candidate, kept as a sliding window sum in fixed point so that
-    // each bin is added and removed once instead of summed for every maximum around it.
-    // Values 0 or in [2^-14, 128) are whole multiples of 2^-37 below 2^44: their fixed-point
-    // sums are exact, and so is the bin-by-bin double sum of any window of them (at most 341
-    // bins, under 2^16), so both give the same bits. A window holding any other value is
-    // summed bin by bin as before.
-    class LocalMean
-    {
-    public:
-        LocalMean (const float* spectrum, int lowestBin, int highestBin) noexcept
-            : s (spectrum)
-            , kMin (lowestBin)
-            , kMax (highestBin)
-            , first (lowestBin)
-            , end (lowestBin)
-        {
-        }
-
-        double at (int j) noexcept
-        {
-            const int halfWidth = std::max (4, j / 24);
-            const int newFirst = std::max (kMin, j - halfWidth);
-            const int newEnd = std::min (kMax, j + halfWidth) + 1;
-
-            for (; end < newEnd; ++end)
-                add (s[end], +1);
-
-            for (; first < newFirst; ++first)
-                add (s[first], -1);
-
-            if (inexactBins > 0)
-                return directMean (s, newFirst, newEnd - 1);
-
-            return (double) fixedSum * 0x1p-37 / std::max (1, newEnd - newFirst);
-        }
-
-    private:
-        void add (float v, int sign) noexcept
-        {
-            if (v == 0.0f || (v >= 0x1p-14f && v < 128.0f))
-                fixedSum += sign * (std::int64_t) ((double) v * 0x1p37);
-            else
-                inexactBins += sign;
-        }
-
-        const float* s;
-        int kMin, kMax, first, end;
-        std::int64_t fixedSum = 0;
-        int inexactBins = 0;
-    };
-
-    double harmonicWeakening (int harmonic) noexcept
-    {
-        return (harmonic == 2 || harmonic == 4) ? 0.6 : 0.25;
-    }
+    // Values 0 or in [2^-14, 128) are whole multiples of 2^-37 below 2^44.
+    bool fitsFixedPoint (float v) noexcept { return (v == 0.0f) | ((v >= 0x1p-14f) & (v < 128.0f)); }
 } // namespace
 
-void pickPeaks (const float* s, int kMin, int kMax, double binWidth, std::vector<SpectralPeak>& peaks) noexcept
+PeakPicker::PeakPicker()
+    : fixedPrefix ((size_t) maxBins + 1)
+    , otherPrefix ((size_t) maxBins + 1)
+    , candidates ((size_t) maxBins)
+{
+}
+
+// The local means come from prefix sums in fixed point, so each costs two subtractions
+// instead of a sum over up to 341 bins. For values that fit the fixed point those sums are
+// exact, and so is the bin-by-bin double sum of any window of them (under 2^16 in
+// multiples of 2^-37): both give the same bits. A window holding any other value is summed
+// bin by bin as before.
+void PeakPicker::buildPrefixSums (const float* s, int kMin, int kMax) noexcept
+{
+    fixedPrefix[0] = 0;
+    otherPrefix[0] = 0;
+
+    for (int k = kMin; k <= kMax; ++k)
+    {
+        const float v = s[k];
+        const bool fits = fitsFixedPoint (v);
+        const auto i = (size_t) (k - kMin);
+        fixedPrefix[i + 1] = fixedPrefix[i] + (std::int64_t) ((fits ? (double) v : 0.0) * 0x1p37);
+        otherPrefix[i + 1] = otherPrefix[i] + (fits ? 0 : 1);
+    }
+}
+
+double PeakPicker::localMean (const float* s, int j, int kMin, int kMax) const noexcept
+{
+    const int halfWidth = std::max (4, j / 24);
+    const int first = std::max (kMin, j - halfWidth);
+    const int last = std::min (kMax, j + halfWidth);
+    const auto from = (size_t) (first - kMin), to = (size_t) (last - kMin + 1);
+
+    if (otherPrefix[to] != otherPrefix[from])
+        return directMean (s, first, last);
+
+    return (double) (fixedPrefix[to] - fixedPrefix[from]) * 0x1p-37 / std::max (1, last - first + 1);
+}
+
+void PeakPicker::pick (const float* s, int kMin, int kMax, double binWidth, std::vector<SpectralPeak>& peaks) noexcept
 {
     peaks.clear();
-    LocalMean localMean (s, kMin, kMax);
+    kMax = std::min (kMax, kMin + maxBins - 1);
+    if (kMax - kMin < 4)
+        return;
 
+    buildPrefixSums (s, kMin, kMax);
+
+    // The local maxima first, listed without a branch per bin.
+    size_t count = 0;
     for (int j = kMin + 2; j <= kMax - 2; ++j)
     {
-        if (! isLocalMaximum (s, j))
-            continue;
+        candidates[count] = j;
+        count += isLocalMaximum (s, j) ? 1 : 0;
+    }
 
-        const double mean = localMean.at (j);
+    for (size_t c = 0; c < count; ++c)
+    {
+        const int j = candidates[c];
+        const double mean = localMean (s, j, kMin, kMax);
 
         if (mean * (double) 1.35f + (double) 0.02f > (double) s[j])
             continue;
@@ -106,6 +104,14 @@ void pickPeaks (const float* s, int kMin, int kMax, double binWidth, std::vector
             break;
     }
 }
+
+namespace
+{
+    double harmonicWeakening (int harmonic) noexcept
+    {
+        return (harmonic == 2 || harmonic == 4) ? 0.6 : 0.25;
+    }
+} // namespace
 
 void suppressHarmonics (std::vector<SpectralPeak>& peaks) noexcept
 {

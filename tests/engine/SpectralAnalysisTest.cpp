@@ -69,7 +69,7 @@ TEST (SpectralAnalysis, SawtoothHarmonicsAreWeakenedBeforeFolding)
     const int kMin = (int) (40.0 / binWidth), kMax = (int) (3500.0 / binWidth);
     std::vector<SpectralPeak> raw;
     raw.reserve (200);
-    spectralpeaks::pickPeaks (r.analyser.getLogSpectrum().data(), kMin, kMax, binWidth, raw);
+    spectralpeaks::PeakPicker().pick (r.analyser.getLogSpectrum().data(), kMin, kMax, binWidth, raw);
 
     const auto& cleaned = r.analyser.getPeaks();
     ASSERT_EQ (raw.size(), cleaned.size());
@@ -156,7 +156,7 @@ TEST (SpectralPeaks, PeaksOutsideTheBandAreNeverRecorded)
     std::vector<SpectralPeak> peaks;
     peaks.reserve (200);
     const int kMin = (int) (30.0 / binWidth), kMax = (int) (3700.0 / binWidth);
-    spectralpeaks::pickPeaks (s.data(), kMin, kMax, binWidth, peaks);
+    spectralpeaks::PeakPicker().pick (s.data(), kMin, kMax, binWidth, peaks);
 
     ASSERT_EQ (peaks.size(), 2u);
     EXPECT_NEAR (peaks[0].frequency, 60.0, binWidth);
@@ -173,7 +173,7 @@ TEST (SpectralPeaks, PickingStopsAt160AndNeverGrowsTheList)
     std::vector<SpectralPeak> peaks;
     peaks.reserve (200);
     const auto* storage = peaks.data();
-    spectralpeaks::pickPeaks (s.data(), 27, 2389, binWidth, peaks);
+    spectralpeaks::PeakPicker().pick (s.data(), 27, 2389, binWidth, peaks);
     EXPECT_EQ (peaks.size(), 160u);
     EXPECT_EQ (peaks.data(), storage);
     for (size_t i = 1; i < peaks.size(); ++i)
@@ -289,7 +289,7 @@ TEST (SpectralPeaks, LocalMeanIsExactlyTheBinByBinMean)
 
         std::vector<SpectralPeak> peaks;
         peaks.reserve (200);
-        spectralpeaks::pickPeaks (s.data(), kMin, kMax, binWidth, peaks);
+        spectralpeaks::PeakPicker().pick (s.data(), kMin, kMax, binWidth, peaks);
         const auto expected = peaksSummedBinByBin (s, kMin, kMax);
 
         ASSERT_EQ (peaks.size(), expected.size()) << c.name;
