@@ -2,7 +2,6 @@
 
 #include "engine/ForwardFft.h"
 
-#include <complex>
 #include <vector>
 
 // Magnitude spectrum of a real frame of 2^order samples. The frame is transformed as
@@ -26,5 +25,5 @@ public:
 private:
     int size = 0;
     ForwardFft halfSizeFft;
-    std::vector<std::complex<double>> twiddles;
+    std::vector<double> cosines, sines; // of the twiddle factors e^(-2 pi i k / size)
 };
