@@ -4,6 +4,7 @@
 #include "JobRunner.h"
 #include "ProgressLine.h"
 #include "ResultFormat.h"
+#include "TraceSpool.h"
 
 #include <atomic>
 #include <cstdio>
@@ -27,12 +28,10 @@ FileReport makeReport (const FileAnalysis& analysis, OutputStyle style)
 
     if (! analysis.succeeded)
         report.error = formatErrorLine (analysis);
+    else if (style == OutputStyle::summary)
+        report.output = formatSummaryLine (analysis);
     else if (style == OutputStyle::json)
         report.output = formatJsonResult (analysis);
-    else if (style == OutputStyle::trace)
-        report.output = formatTraceLines (analysis);
-    else
-        report.output = formatSummaryLine (analysis);
 
     return report;
 }
@@ -45,6 +44,7 @@ public:
         , count (options.files.size())
         , reports ((size_t) count)
         , progress (new std::atomic<float>[(size_t) count])
+        , traces (options.output == OutputStyle::trace ? new TraceSpool[(size_t) count] : nullptr)
     {
         for (int i = 0; i < count; ++i)
             progress[(size_t) i] = 0.0f;
@@ -60,6 +60,9 @@ public:
         { deliver (index); };
         const auto tick = [this]
         { showProgress(); };
+        if (traces != nullptr)
+            traces[0].goLive();
+
         runJobsInOrder (count, jobs, task, deliverResult, tick);
 
         progressLine.clear();
@@ -72,7 +75,11 @@ private:
     {
         AnalysisSettings settings;
         settings.source = options.source;
-        settings.keepTrace = options.output == OutputStyle::trace;
+        std::int64_t step = 0;
+
+        if (traces != nullptr)
+            settings.onTraceStep = [this, index, &step] (const TraceStep& entry)
+            { traces[(size_t) index].write (formatTraceLine (options.files[index], step++, entry)); };
 
         const auto analysis = analyseFile (options.files[index], settings, &progress[(size_t) index]);
         reports[(size_t) index] = makeReport (analysis, options.output);
@@ -98,6 +105,9 @@ private:
 
         report = {};
         delivered = index + 1;
+
+        if (traces != nullptr && delivered < count)
+            traces[(size_t) delivered].goLive();
         showProgress();
     }
 
@@ -120,6 +130,7 @@ private:
     const int count;
     std::vector<FileReport> reports;
     std::unique_ptr<std::atomic<float>[]> progress;
+    std::unique_ptr<TraceSpool[]> traces; // with --trace: each file's lines until it is printed
     ProgressLine progressLine;
     std::atomic<int> finished { 0 };
     int delivered = 0;

@@ -34,13 +34,11 @@ int prepareProcessor (KeyProcessor& processor, const AudioFileDecoder& decoder, 
     return mono ? 1 : 2;
 }
 
-void recordTrace (KeyProcessor& processor, std::vector<TraceStep>& trace, const AudioFileDecoder& decoder)
+// Each step is handed on as it happens, so nothing grows with the file's length.
+void followTrace (KeyProcessor& processor, const std::function<void (const TraceStep&)>& onTraceStep)
 {
-    const double framesPerStep = (double) processor.engine.getDecimation() * KeyEngine::hopSize;
-    trace.reserve ((size_t) ((double) decoder.getLengthInFrames() / framesPerStep) + 2);
-
-    processor.engine.setPublicationObserver ([&processor, &trace] (const KeySnapshot& snapshot)
-                                             { trace.push_back ({ snapshot, processor.engine.getInputSampleCount() }); });
+    processor.engine.setPublicationObserver ([&processor, &onTraceStep] (const KeySnapshot& snapshot)
+                                             { onTraceStep ({ snapshot, processor.engine.getInputSampleCount() }); });
 }
 
 void processChunk (KeyProcessor& processor, juce::AudioBuffer<float>& chunk, int channels, int frames)
@@ -101,16 +99,14 @@ FileAnalysis analyseFile (const juce::String& path, const AnalysisSettings& sett
     KeyProcessor processor;
     const int channels = prepareProcessor (processor, decoder, settings.source);
 
-    if (settings.keepTrace)
-        recordTrace (processor, analysis.trace, decoder);
+    if (settings.onTraceStep)
+        followTrace (processor, settings.onTraceStep);
 
     analysis.succeeded = feedWholeFile (processor, decoder, channels, analysis, progress);
     processor.engine.setPublicationObserver (nullptr);
 
     if (analysis.succeeded)
         processor.engine.readSnapshot (analysis.result);
-    else
-        analysis.trace.clear();
 
     if (progress != nullptr)
         progress->store (1.0f);

@@ -7,7 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
+#include <functional>
 
 // One publication step as the engine built it, and how much input it had consumed by then.
 struct TraceStep
@@ -24,13 +24,12 @@ struct FileAnalysis
     juce::String error;
     double durationSeconds = 0.0;
     KeySnapshot result;
-    std::vector<TraceStep> trace; // filled only when asked for
 };
 
 struct AnalysisSettings
 {
     SourceMode source = SourceMode::Auto;
-    bool keepTrace = false;
+    std::function<void (const TraceStep&)> onTraceStep; // when set, called for every publication step
 };
 
 // Runs the file through a freshly made KeyProcessor exactly as a host would feed it: prepared

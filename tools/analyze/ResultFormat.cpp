@@ -86,25 +86,14 @@ std::string formatJsonResult (const FileAnalysis& analysis)
     return json.finish() + "\n";
 }
 
-std::string formatTraceLines (const FileAnalysis& analysis)
+std::string formatTraceLine (const juce::String& file, std::int64_t step, const TraceStep& entry)
 {
-    std::string lines;
-    lines.reserve (analysis.trace.size() * 1200);
-
-    for (size_t step = 0; step < analysis.trace.size(); ++step)
-    {
-        const auto& entry = analysis.trace[step];
-
-        JsonWriter json;
-        json.add ("file", analysis.file);
-        json.add ("step", (std::int64_t) step);
-        json.add ("inputSamples", entry.inputSamples);
-        writeSnapshotFields (json, entry.snapshot);
-        lines += json.finish();
-        lines += '\n';
-    }
-
-    return lines;
+    JsonWriter json;
+    json.add ("file", file);
+    json.add ("step", step);
+    json.add ("inputSamples", entry.inputSamples);
+    writeSnapshotFields (json, entry.snapshot);
+    return json.finish() + "\n";
 }
 
 std::string formatErrorLine (const FileAnalysis& analysis)

@@ -11,8 +11,8 @@ std::string formatSummaryLine (const FileAnalysis& analysis);
 // The complete final result as one JSON object on one line.
 std::string formatJsonResult (const FileAnalysis& analysis);
 
-// One JSON line per publication step, in order.
-std::string formatTraceLines (const FileAnalysis& analysis);
+// The JSON line of one publication step, the step-th of the file (from 0).
+std::string formatTraceLine (const juce::String& file, std::int64_t step, const TraceStep& entry);
 
 // The stderr line of a file that could not be analysed.
 std::string formatErrorLine (const FileAnalysis& analysis);
