@@ -1,11 +1,7 @@
-#include <juce_events/juce_events.h>
-
 #include <benchmark/benchmark.h>
 
-// The processor's parameter tree expects JUCE's message machinery, as in a host.
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
     benchmark::Initialize (&argc, argv);
 
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

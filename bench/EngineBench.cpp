@@ -1,6 +1,5 @@
 #include "SynthMusic.h"
 #include "engine/KeyEngine.h"
-#include "processor/KeyProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,39 +50,6 @@ void engineThroughput (benchmark::State& state)
     state.counters["audioSecondsPerCpuSecond"] = benchmark::Counter (musicSeconds * (double) state.iterations(), benchmark::Counter::kIsRate);
 }
 
-// One 512-frame stereo block through the processor as a host calls it live at 48 kHz, as
-// a percentage of the block's own duration (10.7 ms).
-void processBlockShare (benchmark::State& state)
-{
-    constexpr double sampleRate = 48000.0;
-    const auto& samples = music (sampleRate);
-    const int blocks = (int) samples.size() / hostBlock;
-
-    juce::AudioBuffer<float> stereo (2, blocks * hostBlock);
-    for (int i = 0; i < stereo.getNumSamples(); ++i)
-    {
-        stereo.setSample (0, i, samples[(size_t) i]);
-        stereo.setSample (1, i, 0.8f * samples[(size_t) i]);
-    }
-
-    KeyProcessor processor;
-    processor.setRateAndBufferSizeDetails (sampleRate, hostBlock);
-    processor.prepareToPlay (sampleRate, hostBlock);
-    juce::MidiBuffer midi;
-    int block = 0;
-
-    for (auto _ : state)
-    {
-        juce::AudioBuffer<float> view (stereo.getArrayOfWritePointers(), 2, block * hostBlock, hostBlock);
-        processor.processBlock (view, midi);
-        block = (block + 1) % blocks;
-    }
-
-    const double blockSeconds = hostBlock / sampleRate;
-    state.counters["percentOfBlock"] = benchmark::Counter ((double) state.iterations() * blockSeconds / 100.0,
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
 } // namespace
 
 BENCHMARK (engineThroughput)->Arg (44100)->Arg (48000)->Unit (benchmark::kMillisecond);
-BENCHMARK (processBlockShare)->Unit (benchmark::kMicrosecond);

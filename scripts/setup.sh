@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config clang-format-14
     juce-modules-source libjack-jackd2-dev
     libflac-dev libvorbis-dev libfftw3-dev
     libgtest-dev libgmock-dev libbenchmark-dev

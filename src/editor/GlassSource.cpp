@@ -1,6 +1,7 @@
 #include "editor/GlassSource.h"
 
 #include "kit/KitGraphics.h"
+#include "processor/ParameterLayout.h"
 #include "views/ViewColours.h"
 
 namespace
@@ -9,7 +10,7 @@ const char* const segmentLabels[3] { "AUTO", "BEAT", "VOZ" };
 
 juce::RangedAudioParameter& sourceParameter (juce::AudioProcessorValueTreeState& parameters)
 {
-    auto* parameter = parameters.getParameter ("source");
+    auto* parameter = parameters.getParameter (parameterIds::source);
     jassert (parameter != nullptr);
     return *parameter;
 }

@@ -1,11 +1,12 @@
 #include "editor/KeyContent.h"
 
 #include "editor/KeyDisplay.h"
+#include "editor/PresetMenu.h"
 #include "engine/KeyVocabulary.h"
 #include "kit/KitGraphics.h"
 #include "processor/KeyExport.h"
 #include "processor/KeyProcessor.h"
-#include "processor/PresetMenu.h"
+#include "processor/ParameterLayout.h"
 
 namespace
 {
@@ -135,7 +136,7 @@ void KeyContent::showToast (const juce::String& text)
 
 void KeyContent::toggleListening()
 {
-    if (auto* listen = processor.parameters.getParameter ("listen"))
+    if (auto* listen = processor.parameters.getParameter (parameterIds::listen))
         listen->setValueNotifyingHost (processor.listenValue->load() > 0.5f ? 0.0f : 1.0f);
 }
 

@@ -1,6 +1,7 @@
 #include "editor/KeyDisplayText.h"
 
 #include "engine/KeyVocabulary.h"
+#include "engine/TempoText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,11 +79,8 @@ juce::String statusLine (const KeySnapshot& snapshot, bool hasKey, bool listenin
 
 juce::String bpmText (float bpm)
 {
-    if (! (bpm > 0.0f))
-        return utf8 (placeholder);
-
-    const bool whole = std::floor (bpm) == bpm;
-    return juce::String (static_cast<double> (bpm), whole ? 0 : 1);
+    const auto text = tempoText (bpm, TempoSurface::Display);
+    return text.isEmpty() ? utf8 (placeholder) : text;
 }
 
 juce::String relativeChipText (bool hasKey, int key)

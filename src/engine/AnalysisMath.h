@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 
 // Small numeric helpers shared by the analysis stages.
@@ -25,7 +26,7 @@ T clampTo (T value, T low, T high) noexcept
 }
 
 // Scales the values to sum 1 when their sum exceeds 1e-12; otherwise leaves them alone.
-template <int N>
+template <std::size_t N>
 void normaliseToSum (double (&values)[N]) noexcept
 {
     double sum = 0.0;

@@ -1,14 +1,15 @@
 #include "engine/ChordEvidence.h"
 
 #include "engine/AnalysisMath.h"
+#include "engine/EngineTuning.h"
 
-ChordMatch ChordEvidence::matchChord (const double (&chroma)[12], const double (&bass)[12]) noexcept
+ChordMatch ChordEvidence::matchChord (const double (&chroma)[numPitchClasses], const double (&bass)[numPitchClasses]) noexcept
 {
-    double c[12];
+    double c[numPitchClasses];
     double sumSquares = 0.0;
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < numPitchClasses; ++i)
     {
-        c[i] = chroma[i] + 0.6 * bass[i];
+        c[i] = chroma[i] + tuning::bassWeight * bass[i];
         sumSquares += c[i] * c[i];
     }
 
@@ -18,15 +19,14 @@ ChordMatch ChordEvidence::matchChord (const double (&chroma)[12], const double (
     if (norm < 1e-12)
         return best;
 
-    // sqrt 2.45 is the norm of the weights 1, 0.9 and 0.8.
-    const double scale = norm * std::sqrt (2.45);
+    const double scale = norm * std::sqrt (tuning::triadNormSquared);
 
-    for (int j = 0; j < 24; ++j)
+    for (int j = 0; j < numKeys; ++j)
     {
-        const int root = j % 12;
-        const int third = (root + (j < 12 ? 4 : 3)) % 12;
-        const int fifth = (root + 7) % 12;
-        const double score = (c[root] + 0.9 * c[third] + 0.8 * c[fifth]) / scale + 0.3 * bass[root];
+        const int root = j % numPitchClasses;
+        const int third = (root + (j < numPitchClasses ? 4 : 3)) % numPitchClasses;
+        const int fifth = (root + 7) % numPitchClasses;
+        const double score = (c[root] + tuning::thirdWeight * c[third] + tuning::fifthWeight * c[fifth]) / scale + tuning::bassRootBonus * bass[root];
 
         if (score > best.score)
             best = { j, score };
@@ -43,7 +43,7 @@ void ChordEvidence::reset() noexcept
     keyHint = -1;
 }
 
-void ChordEvidence::detect (const double (&chroma)[12], const double (&bass)[12], double weight, double hop, double activeSeconds) noexcept
+void ChordEvidence::detect (const double (&chroma)[numPitchClasses], const double (&bass)[numPitchClasses], double weight, double hop, double activeSeconds) noexcept
 {
     const auto match = matchChord (chroma, bass);
 
@@ -51,11 +51,11 @@ void ChordEvidence::detect (const double (&chroma)[12], const double (&bass)[12]
     if (match.chord < 0 || match.score < acceptScore)
         return;
 
-    const double gain = (match.score - 0.4) * weight;
-    const double longDecay = std::exp (-hop / 120.0);
-    const double shortDecay = std::exp (-hop / 5.0);
+    const double gain = (match.score - tuning::chordGainOffset) * weight;
+    const double longDecay = std::exp (-hop / tuning::longMemorySeconds);
+    const double shortDecay = std::exp (-hop / tuning::shortMemorySeconds);
 
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < numKeys; ++i)
     {
         chordLong[i] *= longDecay;
         chordShort[i] *= shortDecay;
@@ -72,11 +72,11 @@ void ChordEvidence::feedOpening (int chord, double gain, double activeSeconds) n
 {
     chordEarly[chord] += gain;
 
-    if (activeSeconds < 2.5)
+    if (activeSeconds < tuning::openingSeconds)
         return;
 
     int strongest = 0;
-    for (int i = 1; i < 24; ++i)
+    for (int i = 1; i < numKeys; ++i)
         if (chordEarly[i] > chordEarly[strongest])
             strongest = i;
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/KeyIndex.h"
+
+#include "engine/EngineTuning.h"
+
 // The triad a step's profiles match best; chord -1 when none scores above 0.
 struct ChordMatch
 {
@@ -12,23 +16,23 @@ struct ChordMatch
 class ChordEvidence
 {
 public:
-    static constexpr double acceptScore = 0.55;
+    static constexpr double acceptScore = tuning::chordAcceptScore;
 
     // Best triad for normalised chroma and bass profiles; lowest index on ties.
-    static ChordMatch matchChord (const double (&chroma)[12], const double (&bass)[12]) noexcept;
+    static ChordMatch matchChord (const double (&chroma)[numPitchClasses], const double (&bass)[numPitchClasses]) noexcept;
 
     void reset() noexcept;
 
     // One step with signal: an accepted chord decays and feeds the evidence.
-    void detect (const double (&chroma)[12], const double (&bass)[12], double weight, double hop, double activeSeconds) noexcept;
+    void detect (const double (&chroma)[numPitchClasses], const double (&bass)[numPitchClasses], double weight, double hop, double activeSeconds) noexcept;
 
-    const double (&getLong() const noexcept)[24] { return chordLong; }
-    const double (&getShort() const noexcept)[24] { return chordShort; }
+    const double (&getLong() const noexcept)[numKeys] { return chordLong; }
+    const double (&getShort() const noexcept)[numKeys] { return chordShort; }
     int getKeyHint() const noexcept { return keyHint; }
 
 private:
     void feedOpening (int chord, double gain, double activeSeconds) noexcept;
 
-    double chordLong[24] {}, chordShort[24] {}, chordEarly[24] {};
+    double chordLong[numKeys] {}, chordShort[numKeys] {}, chordEarly[numKeys] {};
     int keyHint = -1;
 };

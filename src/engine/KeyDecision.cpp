@@ -1,10 +1,12 @@
 #include "engine/KeyDecision.h"
 
 #include "engine/AnalysisMath.h"
+#include "engine/EngineTuning.h"
+#include "engine/SourceMode.h"
 
-void mixChroma (int sourceMode, bool vocalLike, const double (&chromaLong)[12], const double (&bassLong)[12], const double (&voiceChroma)[12], double (&mixed)[12]) noexcept
+void mixChroma (int sourceMode, bool vocalLike, const double (&chromaLong)[numPitchClasses], const double (&bassLong)[numPitchClasses], const double (&voiceChroma)[numPitchClasses], double (&mixed)[numPitchClasses]) noexcept
 {
-    double longChroma[12], bass[12], voice[12];
+    double longChroma[numPitchClasses], bass[numPitchClasses], voice[numPitchClasses];
     std::copy (std::begin (chromaLong), std::end (chromaLong), longChroma);
     std::copy (std::begin (bassLong), std::end (bassLong), bass);
     std::copy (std::begin (voiceChroma), std::end (voiceChroma), voice);
@@ -12,14 +14,14 @@ void mixChroma (int sourceMode, bool vocalLike, const double (&chromaLong)[12], 
     analysis::normaliseToSum (bass);
     analysis::normaliseToSum (voice);
 
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < numPitchClasses; ++i)
     {
-        const double instrumental = longChroma[i] + 0.6 * bass[i];
+        const double instrumental = longChroma[i] + tuning::bassWeight * bass[i];
 
-        if (sourceMode == 2)
+        if (sourceMode == static_cast<int> (SourceMode::Voz))
             mixed[i] = voice[i];
-        else if (sourceMode == 0 && vocalLike)
-            mixed[i] = 0.5 * instrumental + 0.5 * voice[i];
+        else if (sourceMode == static_cast<int> (SourceMode::Auto) && vocalLike)
+            mixed[i] = tuning::voiceBlend * instrumental + tuning::voiceBlend * voice[i];
         else
             mixed[i] = instrumental;
     }
@@ -61,7 +63,7 @@ void KeyDecision::decide (const KeyScorer& scorer, const DecisionInputs& inputs,
         return;
     }
 
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < numPitchClasses; ++i)
         work.chroma[i] = (float) (inputs.profile[i] / largest);
 
     const auto ranked = scorer.rankKeys (inputs.profile, inputs.chordLong, inputs.context);
@@ -82,13 +84,13 @@ void KeyDecision::decide (const KeyScorer& scorer, const DecisionInputs& inputs,
 void KeyDecision::showRanking (const RankedKeys& ranked, double activeSeconds, KeySnapshot& work) const noexcept
 {
     const double strength = analysis::clampTo (ranked.scores[0], 0.0, 1.0);
-    const double activeRamp = analysis::clampTo (activeSeconds * 0.125, 0.0, 1.0);
-    const double stableRamp = analysis::clampTo (stableSeconds / 3.0 + 0.35, 0.0, 1.0);
+    const double activeRamp = analysis::clampTo (activeSeconds * tuning::certaintyRampPerSecond, 0.0, 1.0);
+    const double stableRamp = analysis::clampTo (stableSeconds / tuning::stableRampSeconds + tuning::stableRampStart, 0.0, 1.0);
 
     work.key = ranked.keys[0];
     work.score = (float) strength;
-    work.certainty = (float) analysis::clampTo (activeRamp * strength * stableRamp, 0.0, 0.99);
-    work.confirmed = activeSeconds >= 5.0 && stableSeconds >= 2.0 && strength >= 0.55;
+    work.certainty = (float) analysis::clampTo (activeRamp * strength * stableRamp, 0.0, tuning::maxCertainty);
+    work.confirmed = activeSeconds >= tuning::confirmAfterSeconds && stableSeconds >= tuning::confirmStableSeconds && strength >= tuning::confirmMinScore;
 
     for (int i = 0; i < 3; ++i)
     {

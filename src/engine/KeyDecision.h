@@ -1,18 +1,20 @@
 #pragma once
 
+#include "engine/KeyIndex.h"
+
 #include "engine/KeyScorer.h"
 #include "engine/KeySnapshot.h"
 
 // The profile the key decision works on, chosen by the source mode: instrumental chroma
 // with bass, the pitch tracker's voice profile, or an even blend when Auto hears a solo
 // voice. Each input is normalised (on a copy) first.
-void mixChroma (int sourceMode, bool vocalLike, const double (&chromaLong)[12], const double (&bassLong)[12], const double (&voiceChroma)[12], double (&mixed)[12]) noexcept;
+void mixChroma (int sourceMode, bool vocalLike, const double (&chromaLong)[numPitchClasses], const double (&bassLong)[numPitchClasses], const double (&voiceChroma)[numPitchClasses], double (&mixed)[numPitchClasses]) noexcept;
 
 // The evidence one key decision weighs.
 struct DecisionInputs
 {
-    const double (&profile)[12];
-    const double (&chordLong)[24];
+    const double (&profile)[numPitchClasses];
+    const double (&chordLong)[numKeys];
     const KeyContext& context;
     double activeSeconds;
     double hop;

@@ -1,6 +1,8 @@
 #include "engine/KeyEngine.h"
 
 #include "engine/AnalysisMath.h"
+#include "engine/EngineTuning.h"
+#include "engine/SourceMode.h"
 
 KeyEngine::KeyEngine() = default;
 KeyEngine::~KeyEngine() = default;
@@ -38,7 +40,7 @@ void KeyEngine::reset() noexcept
 
 void KeyEngine::setSourceMode (int mode) noexcept
 {
-    sourceMode = analysis::clampTo (mode, 0, 2);
+    sourceMode = analysis::clampTo (mode, static_cast<int> (SourceMode::Auto), static_cast<int> (SourceMode::Voz));
 }
 
 void KeyEngine::process (const float* samples, int count) noexcept
@@ -100,7 +102,7 @@ KeyContext KeyEngine::keyContext() const noexcept
 
 void KeyEngine::publicationStep (double hop, bool hadSignal) noexcept
 {
-    double profile[12];
+    double profile[numPitchClasses];
     const bool voice = vocalLike();
     mixChroma (sourceMode, voice, spectral.getChromaLong(), spectral.getBassLong(), pitch.getVoiceChroma(), profile);
 
@@ -123,7 +125,7 @@ void KeyEngine::publicationStep (double hop, bool hadSignal) noexcept
 void KeyEngine::writeMeters() noexcept
 {
     work.activeSeconds = (float) activeSeconds;
-    work.inputLevel = analysis::clampTo (2.0f * conditioner.getPeakLevel(), 0.0f, 1.0f);
+    work.inputLevel = analysis::clampTo (tuning::inputLevelScale * conditioner.getPeakLevel(), 0.0f, 1.0f);
     work.lowEnergyRatio = (float) lowEnergy.lowEnergyRatio();
     work.keyHint = chords.getKeyHint();
 
@@ -132,7 +134,7 @@ void KeyEngine::writeMeters() noexcept
     for (double c : chordLong)
         total += c;
 
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < numKeys; ++i)
         work.chordShare[i] = total > 0.0 ? (float) (chordLong[i] / total) : 0.0f;
 
     work.bpm = tempo.getBpm() > 0.0 ? (float) tempo.getBpm() : decision.getRestoredBpm();
@@ -140,7 +142,7 @@ void KeyEngine::writeMeters() noexcept
 
 void KeyEngine::updateOrbit (double hop) noexcept
 {
-    double shortTerm[12];
+    double shortTerm[numPitchClasses];
     std::copy (std::begin (spectral.getMixShort()), std::end (spectral.getMixShort()), shortTerm);
     analysis::normaliseToSum (shortTerm);
 
@@ -173,7 +175,7 @@ void KeyEngine::restoreResult (int key, float score, float bpm) noexcept
 {
     // Saved values come from outside: a key that is no key, or a value that is not a
     // number, must never reach the display.
-    if (key < -1 || key >= 24)
+    if (key < -1 || key >= numKeys)
         key = -1;
     if (! std::isfinite (score))
         score = 0.0f;

@@ -34,7 +34,7 @@ public:
     // Back to "nothing heard yet": clears all evidence and publishes the empty snapshot.
     void reset() noexcept;
 
-    // 0 Auto, 1 Beat, 2 Voz; already clamped by the caller.
+    // A SourceMode value (0 Auto, 1 Beat, 2 Voz); already clamped by the caller.
     void setSourceMode (int mode) noexcept;
 
     // Feeds mono samples through the analysis; publishes after every analysis step.

@@ -1,26 +1,27 @@
 #include "engine/KeyScorer.h"
 
 #include "engine/AnalysisMath.h"
+#include "engine/EngineTuning.h"
 #include "engine/KeyVocabulary.h"
 
 namespace
 {
 // Key profiles by degree above the tonic: listener ratings and corpus frequencies.
-constexpr double majorRatings[12] { 6.35, 2.23, 3.48, 2.33, 4.38, 4.09, 2.52, 5.19, 2.39, 3.66, 2.29, 2.88 };
-constexpr double majorCorpus[12] { 5.0, 2.0, 3.5, 2.0, 4.5, 4.0, 2.0, 4.5, 2.0, 3.5, 1.5, 4.0 };
-constexpr double minorRatings[12] { 6.33, 2.68, 3.52, 5.38, 2.60, 3.53, 2.54, 4.75, 3.98, 2.69, 3.34, 3.17 };
-constexpr double minorCorpus[12] { 5.0, 2.0, 3.5, 4.5, 2.0, 4.0, 2.0, 4.5, 3.5, 2.0, 1.5, 4.0 };
+constexpr double majorRatings[numPitchClasses] { 6.35, 2.23, 3.48, 2.33, 4.38, 4.09, 2.52, 5.19, 2.39, 3.66, 2.29, 2.88 };
+constexpr double majorCorpus[numPitchClasses] { 5.0, 2.0, 3.5, 2.0, 4.5, 4.0, 2.0, 4.5, 2.0, 3.5, 1.5, 4.0 };
+constexpr double minorRatings[numPitchClasses] { 6.33, 2.68, 3.52, 5.38, 2.60, 3.53, 2.54, 4.75, 3.98, 2.69, 3.34, 3.17 };
+constexpr double minorCorpus[numPitchClasses] { 5.0, 2.0, 3.5, 4.5, 2.0, 4.0, 2.0, 4.5, 3.5, 2.0, 1.5, 4.0 };
 
 // Both profiles relative to their tonic, summed, made zero-mean and unit-norm.
-void buildTemplate (const double (&ratings)[12], const double (&corpus)[12], double (&out)[12]) noexcept
+void buildTemplate (const double (&ratings)[numPitchClasses], const double (&corpus)[numPitchClasses], double (&out)[numPitchClasses]) noexcept
 {
     double mean = 0.0;
-    for (int d = 0; d < 12; ++d)
+    for (int d = 0; d < numPitchClasses; ++d)
     {
         out[d] = corpus[d] / corpus[0] + ratings[d] / ratings[0];
         mean += out[d];
     }
-    mean /= 12.0;
+    mean /= numPitchClasses;
 
     double norm = 0.0;
     for (double& v : out)
@@ -46,25 +47,25 @@ double lookUp (const DegreeWeight* table, int count, int interval) noexcept
         if (table[i].interval == interval)
             return table[i].weight;
 
-    return -0.5;
+    return tuning::unlistedChordWeight;
 }
 } // namespace
 
 KeyScorer::KeyScorer()
 {
-    double major[12], minor[12];
+    double major[numPitchClasses], minor[numPitchClasses];
     buildTemplate (majorRatings, majorCorpus, major);
     buildTemplate (minorRatings, minorCorpus, minor);
 
-    for (int tonic = 0; tonic < 12; ++tonic)
-        for (int d = 0; d < 12; ++d)
+    for (int tonic = 0; tonic < numPitchClasses; ++tonic)
+        for (int d = 0; d < numPitchClasses; ++d)
         {
-            profiles[tonic][(tonic + d) % 12] = major[d];
-            profiles[12 + tonic][(tonic + d) % 12] = minor[d];
+            profiles[tonic][(tonic + d) % numPitchClasses] = major[d];
+            profiles[numPitchClasses + tonic][(tonic + d) % numPitchClasses] = minor[d];
         }
 
-    for (int k = 0; k < 24; ++k)
-        for (int j = 0; j < 24; ++j)
+    for (int k = 0; k < numKeys; ++k)
+        for (int j = 0; j < numKeys; ++j)
             harmony[k][j] = harmonyWeight (k, j);
 }
 
@@ -75,9 +76,9 @@ double KeyScorer::harmonyWeight (int key, int chord) noexcept
     static constexpr DegreeWeight minorKeyMinorChords[] { { 0, 1.0 }, { 5, 0.7 }, { 7, 0.45 } };
     static constexpr DegreeWeight minorKeyMajorChords[] { { 7, 0.85 }, { 8, 0.7 }, { 10, 0.6 }, { 3, 0.55 }, { 5, 0.3 } };
 
-    const int interval = analysis::positiveModulo (chord % 12 - key % 12, 12);
-    const bool minorKey = key >= 12;
-    const bool minorChord = chord >= 12;
+    const int interval = analysis::positiveModulo (chord % numPitchClasses - key % numPitchClasses, numPitchClasses);
+    const bool minorKey = key >= numPitchClasses;
+    const bool minorChord = chord >= numPitchClasses;
 
     if (! minorKey)
         return minorChord ? lookUp (majorKeyMinorChords, 3, interval) : lookUp (majorKeyMajorChords, 3, interval);
@@ -85,9 +86,9 @@ double KeyScorer::harmonyWeight (int key, int chord) noexcept
     return minorChord ? lookUp (minorKeyMinorChords, 3, interval) : lookUp (minorKeyMajorChords, 5, interval);
 }
 
-void KeyScorer::scoreKeys (const double (&profile)[12], const double (&chords)[24], const KeyContext& context, double (&scores)[24]) const noexcept
+void KeyScorer::scoreKeys (const double (&profile)[numPitchClasses], const double (&chords)[numKeys], const KeyContext& context, double (&scores)[numKeys]) const noexcept
 {
-    double bass[12];
+    double bass[numPitchClasses];
     std::copy (context.bassLong, context.bassLong + 12, bass);
     analysis::normaliseToSum (bass);
     const double bassMax = std::max (0.0, *std::max_element (std::begin (bass), std::end (bass)));
@@ -99,53 +100,53 @@ void KeyScorer::scoreKeys (const double (&profile)[12], const double (&chords)[2
     double mean = 0.0;
     for (double p : profile)
         mean += p;
-    mean /= 12.0;
+    mean /= numPitchClasses;
 
     double variance = 0.0;
     for (double p : profile)
         variance += (p - mean) * (p - mean);
 
-    for (int k = 0; k < 24; ++k)
+    for (int k = 0; k < numKeys; ++k)
     {
-        const int tonic = k % 12;
+        const int tonic = k % numPitchClasses;
         double corr = 0.0;
 
         if (variance > 1e-18)
         {
-            for (int i = 0; i < 12; ++i)
+            for (int i = 0; i < numPitchClasses; ++i)
                 corr += (profile[i] - mean) * profiles[k][i];
             corr /= std::sqrt (variance);
         }
 
         if (bassMax > 0.0)
-            corr += 0.06 * bass[tonic] / bassMax;
+            corr += tuning::tonicBassBonus * bass[tonic] / bassMax;
 
         double s = corr;
         if (total > 1e-9)
         {
             double h = 0.0;
-            for (int j = 0; j < 24; ++j)
+            for (int j = 0; j < numKeys; ++j)
                 h += harmony[k][j] * chords[j];
 
-            h = analysis::clampTo (1.25 * h / total, -1.0, 1.0);
-            s = 0.55 * h + 0.45 * corr;
+            h = analysis::clampTo (tuning::harmonyScale * h / total, -1.0, 1.0);
+            s = tuning::harmonyShare * h + tuning::correlationShare * corr;
         }
 
         if (context.keyHint >= 0 && context.keyHint == k)
-            s += 0.16;
+            s += tuning::keyHintBonus;
 
-        if (k >= 12)
-            s += 0.02;
+        if (k >= numPitchClasses)
+            s += tuning::minorBonus;
 
         scores[k] = s;
     }
 }
 
-RankedKeys KeyScorer::rankScores (const double (&scores)[24], int keyHint) noexcept
+RankedKeys KeyScorer::rankScores (const double (&scores)[numKeys], int keyHint) noexcept
 {
     RankedKeys ranked;
 
-    for (int k = 0; k < 24; ++k)
+    for (int k = 0; k < numKeys; ++k)
     {
         int place = 0;
         while (place < 4 && ! (ranked.scores[place] < scores[k]))
@@ -166,15 +167,15 @@ RankedKeys KeyScorer::rankScores (const double (&scores)[24], int keyHint) noexc
 
     const int first = ranked.keys[0], second = ranked.keys[1];
     if (first >= 0 && second >= 0 && second == relativeKey (first)
-        && ranked.scores[0] - ranked.scores[1] < 0.06 && keyHint == second)
+        && ranked.scores[0] - ranked.scores[1] < tuning::relativeSwapMargin && keyHint == second)
         std::swap (ranked.keys[0], ranked.keys[1]);
 
     return ranked;
 }
 
-RankedKeys KeyScorer::rankKeys (const double (&profile)[12], const double (&chords)[24], const KeyContext& context) const noexcept
+RankedKeys KeyScorer::rankKeys (const double (&profile)[numPitchClasses], const double (&chords)[numKeys], const KeyContext& context) const noexcept
 {
-    double scores[24];
+    double scores[numKeys];
     scoreKeys (profile, chords, context, scores);
     return rankScores (scores, context.keyHint);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/KeyIndex.h"
+
 // The four best keys of a ranking, best first; key -1 with score -2 marks an empty place.
 struct RankedKeys
 {
@@ -23,19 +25,19 @@ public:
     KeyScorer();
 
     // Row k: the template of key k by pitch class (zero-mean, unit norm).
-    const double (&getProfiles() const noexcept)[24][12] { return profiles; }
+    const double (&getProfiles() const noexcept)[numKeys][numPitchClasses] { return profiles; }
 
     // How well chord j (a triad, numbered like keys) fits key k.
     static double harmonyWeight (int key, int chord) noexcept;
 
-    void scoreKeys (const double (&profile)[12], const double (&chords)[24], const KeyContext& context, double (&scores)[24]) const noexcept;
-    RankedKeys rankKeys (const double (&profile)[12], const double (&chords)[24], const KeyContext& context) const noexcept;
+    void scoreKeys (const double (&profile)[numPitchClasses], const double (&chords)[numKeys], const KeyContext& context, double (&scores)[numKeys]) const noexcept;
+    RankedKeys rankKeys (const double (&profile)[numPitchClasses], const double (&chords)[numKeys], const KeyContext& context) const noexcept;
 
     // Places the scores' four best keys; equal scores keep the lower key higher. Then a
     // close relative key that the opening hinted at takes first place.
-    static RankedKeys rankScores (const double (&scores)[24], int keyHint) noexcept;
+    static RankedKeys rankScores (const double (&scores)[numKeys], int keyHint) noexcept;
 
 private:
-    double profiles[24][12] {};
-    double harmony[24][24] {};
+    double profiles[numKeys][numPitchClasses] {};
+    double harmony[numKeys][numKeys] {};
 };

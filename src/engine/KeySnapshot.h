@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/KeyIndex.h"
+
 // One section of the song orbit: where it starts on the activeSeconds clock, and its key.
 struct OrbitEntry
 {
@@ -19,13 +21,13 @@ struct KeySnapshot
     bool confirmed = false;
     int altKeys[3] { -1, -1, -1 };
     float altScores[3] {};
-    float chroma[12] {};
+    float chroma[numPitchClasses] {};
     float bpm = 0.0f;
     float activeSeconds = 0.0f;
     float inputLevel = 0.0f;
     float lowEnergyRatio = 0.0f;
     int keyHint = -1;
-    float chordShare[24] {};
+    float chordShare[numKeys] {};
     bool vocalLike = false;
     int orbitCount = 0;
     OrbitEntry orbit[maxOrbitEntries] {};

@@ -2,13 +2,13 @@
 
 namespace
 {
-const char* const sharpNames[12] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-const char* const flatNames[12] { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B" };
-const char* const sharpNamesSpanish[12] { "DO", "DO#", "RE", "RE#", "MI", "FA", "FA#", "SOL", "SOL#", "LA", "LA#", "SI" };
-const char* const flatNamesSpanish[12] { "DO", "REb", "RE", "MIb", "MI", "FA", "SOLb", "SOL", "LAb", "LA", "SIb", "SI" };
+const char* const sharpNames[numPitchClasses] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+const char* const flatNames[numPitchClasses] { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B" };
+const char* const sharpNamesSpanish[numPitchClasses] { "DO", "DO#", "RE", "RE#", "MI", "FA", "FA#", "SOL", "SOL#", "LA", "LA#", "SI" };
+const char* const flatNamesSpanish[numPitchClasses] { "DO", "REb", "RE", "MIb", "MI", "FA", "SOLb", "SOL", "LAb", "LA", "SIb", "SI" };
 
 // Camelot number by the tonic of a major key.
-constexpr int camelotNumbers[12] { 8, 3, 10, 5, 12, 7, 2, 9, 4, 11, 6, 1 };
+constexpr int camelotNumbers[numPitchClasses] { 8, 3, 10, 5, 12, 7, 2, 9, 4, 11, 6, 1 };
 
 constexpr unsigned majorFlatMask = 0x52A; // Db Eb F Ab Bb
 constexpr unsigned minorFlatMask = 0x4AD; // C D Eb F G Bb
@@ -19,18 +19,18 @@ constexpr int minorSteps[7] { 0, 2, 3, 5, 7, 8, 10 };
 
 int wrapPitchClass (int pitchClass) noexcept
 {
-    const int r = pitchClass % 12;
+    const int r = pitchClass % numPitchClasses;
     return r < 0 ? r + 12 : r;
 }
 
-bool isMinor (int key) noexcept { return key >= 12; }
+bool isMinor (int key) noexcept { return key >= numPitchClasses; }
 
 int tonicOf (int key) noexcept { return wrapPitchClass (key); }
 
 int relativeKey (int key) noexcept
 {
     const int tonic = tonicOf (key);
-    return isMinor (key) ? (tonic + 3) % 12 : 12 + (tonic + 9) % 12;
+    return isMinor (key) ? (tonic + 3) % numPitchClasses : numPitchClasses + (tonic + 9) % numPitchClasses;
 }
 
 bool usesFlats (int key) noexcept
@@ -78,7 +78,7 @@ juce::String camelotCode (int key)
 
     const int tonic = tonicOf (key);
     if (isMinor (key))
-        return juce::String (camelotNumbers[(tonic + 3) % 12]) + "A";
+        return juce::String (camelotNumbers[(tonic + 3) % numPitchClasses]) + "A";
 
     return juce::String (camelotNumbers[tonic]) + "B";
 }
@@ -90,7 +90,7 @@ std::array<int, 7> scalePitchClasses (int key) noexcept
 
     std::array<int, 7> scale {};
     for (size_t i = 0; i < scale.size(); ++i)
-        scale[i] = (tonic + steps[i]) % 12;
+        scale[i] = (tonic + steps[i]) % numPitchClasses;
 
     return scale;
 }

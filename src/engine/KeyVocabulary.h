@@ -1,13 +1,12 @@
 #pragma once
 
+#include "engine/KeyIndex.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
 
-// Key index: 0..11 major on that tonic, 12..23 natural minor on index - 12, -1 no key.
-// Pitch class: 0..11 with 0 = C. Every function here is pure and thread-safe.
-constexpr int numKeys = 24; // 12 major then 12 minor
-constexpr int noKey = -1;
+// Every function here is pure and thread-safe.
 
 int wrapPitchClass (int pitchClass) noexcept;
 bool isMinor (int key) noexcept;

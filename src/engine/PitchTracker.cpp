@@ -1,6 +1,7 @@
 #include "engine/PitchTracker.h"
 
 #include "engine/AnalysisMath.h"
+#include "engine/EngineTuning.h"
 #include "engine/VectorClones.h"
 
 namespace
@@ -90,17 +91,17 @@ PitchEstimate PitchTracker::analyseFrame (const float* x, double analysisRate, d
     for (int i = 0; i < frameSize; ++i)
         energy += (double) x[i] * (double) x[i];
 
-    if (energy / frameSize < 1e-6)
+    if (energy / frameSize < tuning::minVoicedEnergy)
         return result;
 
     result.voiced = true;
 
-    const int tauMin = std::max (2, (int) (analysisRate / 1500.0));
-    const int tauMax = std::min (maxLag, (int) (analysisRate / 70.0));
+    const int tauMin = std::max (2, (int) (analysisRate / tuning::highestPitchHz));
+    const int tauMax = std::min (maxLag, (int) (analysisRate / tuning::lowestPitchHz));
     NormalisedDifference dPrime (x, tauMax);
 
     int tau = tauMin;
-    while (tau <= tauMax && ! (dPrime (tau) < 0.15))
+    while (tau <= tauMax && ! (dPrime (tau) < tuning::periodThreshold))
         ++tau;
 
     if (tau > tauMax)
@@ -116,9 +117,9 @@ PitchEstimate PitchTracker::analyseFrame (const float* x, double analysisRate, d
         refined += analysis::parabolicOffset (dPrime (tau - 1), dPrime (tau), dPrime (tau + 1));
 
     result.frequency = analysisRate / refined;
-    const int note = analysis::roundHalfAway (12.0 * std::log2 (result.frequency / 440.0) + 69.0 - tuningCents / 100.0);
-    result.pitchClass = analysis::positiveModulo (note, 12);
-    result.strength = analysis::clampTo (40.0 * std::sqrt (energy / frameSize), 0.2, 3.0) * (1.0 - dPrime (tau));
+    const int note = analysis::roundHalfAway (12.0 * std::log2 (result.frequency / tuning::referenceFrequency) + tuning::referenceNote - tuningCents / 100.0);
+    result.pitchClass = analysis::positiveModulo (note, numPitchClasses);
+    result.strength = analysis::clampTo (tuning::loudnessWeightScale * std::sqrt (energy / frameSize), tuning::minLoudnessWeight, tuning::maxLoudnessWeight) * (1.0 - dPrime (tau));
     return result;
 }
 
@@ -160,7 +161,7 @@ void PitchTracker::analyseLatestFrame (double analysisRate, double tuningCents) 
 
     ++pitchedFrames;
 
-    const double decay = std::exp (-(frameHop / analysisRate) / 120.0);
+    const double decay = std::exp (-(frameHop / analysisRate) / tuning::longMemorySeconds);
     for (double& v : voiceChroma)
         v *= decay;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/KeyIndex.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -30,7 +32,7 @@ public:
     // One decimated sample; every frameHop samples a frame is analysed.
     void push (float s, double analysisRate, double tuningCents) noexcept;
 
-    const double (&getVoiceChroma() const noexcept)[12] { return voiceChroma; }
+    const double (&getVoiceChroma() const noexcept)[numPitchClasses] { return voiceChroma; }
     std::int64_t getVoicedFrames() const noexcept { return voicedFrames; }
     std::int64_t getPitchedFrames() const noexcept { return pitchedFrames; }
 
@@ -41,5 +43,5 @@ private:
     int pitchWrite = 0;
     int pitchCounter = 0;
     std::int64_t voicedFrames = 0, pitchedFrames = 0;
-    double voiceChroma[12] {};
+    double voiceChroma[numPitchClasses] {};
 };

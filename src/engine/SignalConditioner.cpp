@@ -1,10 +1,11 @@
 #include "engine/SignalConditioner.h"
 
 #include "engine/AnalysisMath.h"
+#include "engine/EngineTuning.h"
 
 int SignalConditioner::decimationFor (double rate) noexcept
 {
-    return std::max (1, analysis::roundHalfAway (rate / 12000.0));
+    return std::max (1, analysis::roundHalfAway (rate / tuning::analysisRateTarget));
 }
 
 void SignalConditioner::prepare (double newSampleRate)
@@ -14,9 +15,9 @@ void SignalConditioner::prepare (double newSampleRate)
     analysisRate = sampleRate / decimation;
 
     // Together a fourth-order low-pass at 84 % of the decimated Nyquist frequency.
-    antiAlias1.setLowPass (sampleRate, 0.42 * analysisRate, 0.54);
-    antiAlias2.setLowPass (sampleRate, 0.42 * analysisRate, 1.31);
-    highPass30.setHighPass (analysisRate, 30.0, 0.7071);
+    antiAlias1.setLowPass (sampleRate, tuning::antiAliasCornerShare * analysisRate, tuning::antiAliasQ1);
+    antiAlias2.setLowPass (sampleRate, tuning::antiAliasCornerShare * analysisRate, tuning::antiAliasQ2);
+    highPass30.setHighPass (analysisRate, tuning::rumbleCornerHz, tuning::butterworthQ);
 
     analysisRing.resize (ringSize, 0.0f);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Biquad.h"
+#include "engine/EngineTuning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +76,7 @@ inline bool SignalConditioner::pushUntilDecimated (const float* x, int count, in
 
     decimationPhase = 0;
     const float s = (float) highPass30.process (band);
-    peakLevel = std::max (peakLevel * 0.9995f, std::abs (s));
+    peakLevel = std::max (peakLevel * tuning::peakLevelDecay, std::abs (s));
     analysisRing[(size_t) ringWrite] = s;
     ringWrite = (ringWrite + 1) % ringSize;
     decimated = s;

@@ -31,7 +31,7 @@ void SongOrbit::update (const RankedKeys& shortTerm, int mainKey, bool confirmed
         return;
     }
 
-    if (leader == entries[count - 1].key || ! (leaderScore > 0.6))
+    if (leader == entries[count - 1].key || ! (leaderScore > tuning::newSectionLeadScore))
     {
         candidate = -1;
         candidateSeconds = 0.0;

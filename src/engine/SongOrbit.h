@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineTuning.h"
 #include "engine/KeyScorer.h"
 #include "engine/KeySnapshot.h"
 
@@ -9,8 +10,8 @@ class SongOrbit
 {
 public:
     static constexpr int capacity = KeySnapshot::maxOrbitEntries;
-    static constexpr double holdSeconds = 3.0;
-    static constexpr double leadInSeconds = 3.5;
+    static constexpr double holdSeconds = tuning::sectionHoldSeconds;
+    static constexpr double leadInSeconds = tuning::sectionLeadInSeconds;
 
     void reset() noexcept;
 

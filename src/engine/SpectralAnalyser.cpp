@@ -1,6 +1,7 @@
 #include "engine/SpectralAnalyser.h"
 
 #include "engine/AnalysisMath.h"
+#include "engine/EngineTuning.h"
 #include "engine/VectorLog.h"
 
 void SpectralAnalyser::prepare()
@@ -47,7 +48,7 @@ SpectralFrame SpectralAnalyser::analyse (const std::vector<float>& ring, int rin
         return frame;
 
     frame.rms = std::sqrt (windowFrame (ring, ringWrite) / fftSize);
-    frame.hasSignal = frame.rms > 0.0025; // about -52 dBFS
+    frame.hasSignal = frame.rms > tuning::signalRms;
 
     if (frame.hasSignal)
         derivePitchClasses (frame, analysisRate);
@@ -64,7 +65,7 @@ void SpectralAnalyser::derivePitchClasses (SpectralFrame& frame, double analysis
     fft.magnitudes (fft.frameBuffer(), magnitudes.data(), kMin, kMax);
 
     for (int k = kMin; k <= kMax; ++k)
-        magnitudes[(size_t) k] *= 0.5f;
+        magnitudes[(size_t) k] *= tuning::logMagnitudeScale;
 
     vectorlog::log1p (magnitudes.data() + kMin, logSpectrum.data() + kMin, kMax - kMin + 1);
 
@@ -80,19 +81,19 @@ void SpectralAnalyser::derivePitchClasses (SpectralFrame& frame, double analysis
     analysis::normaliseToSum (frame.bass);
 
     // Louder frames count more.
-    frame.weight = analysis::clampTo (40.0 * frame.rms, 0.2, 3.0);
+    frame.weight = analysis::clampTo (tuning::loudnessWeightScale * frame.rms, tuning::minLoudnessWeight, tuning::maxLoudnessWeight);
 }
 
 void SpectralAnalyser::accumulate (const SpectralFrame& frame, double hop) noexcept
 {
-    const double longDecay = std::exp (-hop / 120.0);
-    const double shortDecay = std::exp (-hop / 5.0);
+    const double longDecay = std::exp (-hop / tuning::longMemorySeconds);
+    const double shortDecay = std::exp (-hop / tuning::shortMemorySeconds);
     const double w = frame.weight;
 
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < numPitchClasses; ++i)
     {
         chromaLong[i] = longDecay * chromaLong[i] + w * frame.chroma[i];
         bassLong[i] = longDecay * bassLong[i] + w * frame.bass[i];
-        mixShort[i] = shortDecay * mixShort[i] + w * (frame.chroma[i] + 0.6 * frame.bass[i]);
+        mixShort[i] = shortDecay * mixShort[i] + w * (frame.chroma[i] + tuning::bassWeight * frame.bass[i]);
     }
 }

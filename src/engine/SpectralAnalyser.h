@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/KeyIndex.h"
+
 #include "engine/RealSpectrum.h"
 #include "engine/SpectralPeaks.h"
 
@@ -15,8 +17,8 @@ struct SpectralFrame
     bool hasSignal = false;
     double rms = 0.0;
     double weight = 0.0;
-    double chroma[12] {};
-    double bass[12] {};
+    double chroma[numPitchClasses] {};
+    double bass[numPitchClasses] {};
 };
 
 // The spectral half of the pitch-class analysis: an 8192-point spectrum of the latest
@@ -39,9 +41,9 @@ public:
     void accumulate (const SpectralFrame& frame, double hop) noexcept;
 
     double getTuningCents() const noexcept { return tuningCents; }
-    const double (&getChromaLong() const noexcept)[12] { return chromaLong; }
-    const double (&getBassLong() const noexcept)[12] { return bassLong; }
-    const double (&getMixShort() const noexcept)[12] { return mixShort; }
+    const double (&getChromaLong() const noexcept)[numPitchClasses] { return chromaLong; }
+    const double (&getBassLong() const noexcept)[numPitchClasses] { return bassLong; }
+    const double (&getMixShort() const noexcept)[numPitchClasses] { return mixShort; }
     const std::vector<SpectralPeak>& getPeaks() const noexcept { return peaks; }
     const std::vector<float>& getLogSpectrum() const noexcept { return logSpectrum; } // by bin
 
@@ -54,5 +56,5 @@ private:
     std::vector<float> window, magnitudes, logSpectrum;
     std::vector<SpectralPeak> peaks;
     double tuningCents = 0.0;
-    double chromaLong[12] {}, bassLong[12] {}, mixShort[12] {};
+    double chromaLong[numPitchClasses] {}, bassLong[numPitchClasses] {}, mixShort[numPitchClasses] {};
 };

@@ -1,6 +1,7 @@
 #include "engine/SpectralPeaks.h"
 
 #include "engine/AnalysisMath.h"
+#include "engine/EngineTuning.h"
 
 #include <cstdint>
 
@@ -25,6 +26,11 @@ namespace
 
     // Values 0 or in [2^-14, 128) are whole multiples of 2^-37 below 2^44.
     bool fitsFixedPoint (float v) noexcept { return (v == 0.0f) | ((v >= 0x1p-14f) & (v < 128.0f)); }
+
+    double harmonicWeakening (int harmonic) noexcept
+    {
+        return (harmonic == 2 || harmonic == 4) ? tuning::evenHarmonicWeakening : tuning::oddHarmonicWeakening;
+    }
 } // namespace
 
 PeakPicker::PeakPicker()
@@ -56,7 +62,7 @@ void PeakPicker::buildPrefixSums (const float* s, int kMin, int kMax) noexcept
 
 double PeakPicker::localMean (const float* s, int j, int kMin, int kMax) const noexcept
 {
-    const int halfWidth = std::max (4, j / 24);
+    const int halfWidth = std::max (tuning::minPeakHalfWidth, j / tuning::peakHalfWidthDivisor);
     const int first = std::max (kMin, j - halfWidth);
     const int last = std::min (kMax, j + halfWidth);
     const auto from = (size_t) (first - kMin), to = (size_t) (last - kMin + 1);
@@ -81,7 +87,7 @@ void PeakPicker::pick (const float* s, int kMin, int kMax, double binWidth, std:
     for (int j = kMin + 2; j <= kMax - 2; ++j)
     {
         candidates[count] = j;
-        count += isLocalMaximum (s, j) ? 1 : 0;
+        count += isLocalMaximum (s, j) ? 1u : 0u;
     }
 
     for (size_t c = 0; c < count; ++c)
@@ -89,7 +95,7 @@ void PeakPicker::pick (const float* s, int kMin, int kMax, double binWidth, std:
         const int j = candidates[c];
         const double mean = localMean (s, j, kMin, kMax);
 
-        if (mean * (double) 1.35f + (double) 0.02f > (double) s[j])
+        if (mean * (double) tuning::peakProminence + (double) tuning::peakOffset > (double) s[j])
             continue;
 
         const double delta = analysis::parabolicOffset (s[j - 1], s[j], s[j + 1]);
@@ -105,28 +111,20 @@ void PeakPicker::pick (const float* s, int kMin, int kMax, double binWidth, std:
     }
 }
 
-namespace
-{
-    double harmonicWeakening (int harmonic) noexcept
-    {
-        return (harmonic == 2 || harmonic == 4) ? 0.6 : 0.25;
-    }
-} // namespace
-
 void suppressHarmonics (std::vector<SpectralPeak>& peaks) noexcept
 {
     for (auto& p : peaks)
     {
         for (const auto& q : peaks)
         {
-            if (q.frequency >= 0.9 * p.frequency)
+            if (q.frequency >= tuning::harmonicSearchRatio * p.frequency)
                 break;
 
             const double ratio = p.frequency / q.frequency;
             const int harmonic = analysis::roundHalfAway (ratio);
 
-            if (harmonic >= 2 && harmonic <= 6 && std::abs (ratio - harmonic) < 0.018 * harmonic
-                && q.magnitude > 0.35 * p.magnitude)
+            if (harmonic >= tuning::lowestHarmonic && harmonic <= tuning::highestHarmonic && std::abs (ratio - harmonic) < tuning::harmonicTolerance * harmonic
+                && q.magnitude > tuning::harmonicSourceShare * p.magnitude)
             {
                 p.magnitude *= harmonicWeakening (harmonic);
                 break;
@@ -143,20 +141,20 @@ Folded foldOntoPitchClasses (const std::vector<SpectralPeak>& peaks, double tuni
     {
         const double f = peak.frequency;
         const double m = peak.magnitude;
-        const double note = 12.0 * std::log2 (f / 440.0) + 69.0 - tuningCents / 100.0;
+        const double note = 12.0 * std::log2 (f / tuning::referenceFrequency) + tuning::referenceNote - tuningCents / 100.0;
         const int nearest = analysis::roundHalfAway (note);
         const double offset = note - nearest;
 
         const double c = std::cos (offset * analysis::pi / 2.0);
         const double own = m * c * c;
-        const int pc = analysis::positiveModulo (nearest, 12);
-        const int neighbour = analysis::positiveModulo (offset > 0.0 ? pc + 1 : pc - 1, 12);
-        const double weight = f < 1200.0 ? 1.0 : 0.55;
+        const int pc = analysis::positiveModulo (nearest, numPitchClasses);
+        const int neighbour = analysis::positiveModulo (offset > 0.0 ? pc + 1 : pc - 1, numPitchClasses);
+        const double weight = f < tuning::upperRangeHz ? 1.0 : tuning::upperRangeWeight;
 
         folded.chroma[pc] += weight * own;
         folded.chroma[neighbour] += weight * (m - own);
 
-        if (f < 220.0)
+        if (f < tuning::bassLimitHz)
         {
             folded.bass[pc] += own;
             folded.bass[neighbour] += m - own;
@@ -174,7 +172,7 @@ double followTuning (double tuningCents, const Folded& folded) noexcept
     if (! (folded.totalMagnitude > 1e-9))
         return tuningCents;
 
-    const double step = analysis::clampTo (0.05 * folded.weightedCents / folded.totalMagnitude, -2.0, 2.0);
-    return analysis::clampTo (tuningCents + step, -50.0, 50.0);
+    const double step = analysis::clampTo (tuning::tuningFollowRate * folded.weightedCents / folded.totalMagnitude, -tuning::maxTuningStepCents, tuning::maxTuningStepCents);
+    return analysis::clampTo (tuningCents + step, -tuning::maxTuningCents, tuning::maxTuningCents);
 }
 } // namespace spectralpeaks

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/KeyIndex.h"
+
+#include "engine/EngineTuning.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -13,9 +17,9 @@ struct SpectralPeak
 
 namespace spectralpeaks
 {
-constexpr int maxPeaks = 160;
-constexpr double lowestFrequency = 40.0;
-constexpr double highestFrequency = 3500.0;
+constexpr int maxPeaks = tuning::maxPeaks;
+constexpr double lowestFrequency = tuning::lowestPeakHz;
+constexpr double highestFrequency = tuning::highestPeakHz;
 
 // Finds the prominent local maxima of a log spectrum, with working memory sized at
 // construction so that picking allocates nothing.
@@ -46,8 +50,8 @@ void suppressHarmonics (std::vector<SpectralPeak>& peaks) noexcept;
 // The per-step pitch-class profiles and the tuning evidence of a set of peaks.
 struct Folded
 {
-    double chroma[12] {};
-    double bass[12] {};
+    double chroma[numPitchClasses] {};
+    double bass[numPitchClasses] {};
     double weightedCents = 0.0; // sum of magnitude x cents off the reference
     double totalMagnitude = 0.0;
 };

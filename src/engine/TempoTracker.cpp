@@ -1,14 +1,15 @@
 #include "engine/TempoTracker.h"
 
 #include "engine/AnalysisMath.h"
+#include "engine/EngineTuning.h"
 
 namespace
 {
-// A log-normal preference centred on 110 BPM, never below 0.55.
+// A log-normal preference centred on the preferred tempo, never below its floor.
 double tempoPreference (double tempo) noexcept
 {
-    const double octaves = std::log2 (tempo / 110.0) / 0.55;
-    return 0.55 + 0.45 * std::exp (-0.5 * octaves * octaves);
+    const double octaves = std::log2 (tempo / tuning::preferredBpm) / tuning::preferenceWidthOctaves;
+    return tuning::preferenceFloor + tuning::preferenceRange * std::exp (-0.5 * octaves * octaves);
 }
 
 void autocorrelate (const double* x, int count, double energy, int firstLag, int lastLag, double* acf) noexcept
@@ -41,9 +42,9 @@ TempoEstimate TempoTracker::estimateFromEnvelope (double* x, int count, double e
     if (energy < 1e-9)
         return {};
 
-    // The lags of 200 and 60 BPM.
-    const int kMin = (int) std::floor (envelopeRate * 60.0 / 200.0);
-    const int kMax = (int) std::ceil (envelopeRate * 60.0 / 60.0);
+    // The lags of the fastest and the slowest tempo.
+    const int kMin = (int) std::floor (envelopeRate * 60.0 / tuning::fastestBpm);
+    const int kMax = (int) std::ceil (envelopeRate * 60.0 / tuning::slowestBpm);
 
     std::fill (acf, acf + kMax + 2, 0.0);
     autocorrelate (x, count, energy, kMin - 1, kMax + 1, acf);
@@ -55,9 +56,9 @@ TempoEstimate TempoTracker::estimateFromEnvelope (double* x, int count, double e
     {
         double s = acf[k];
         if (2 * k <= kMax + 1)
-            s += 0.5 * acf[2 * k];
+            s += tuning::doubleLagWeight * acf[2 * k];
         if (4 * k <= kMax + 1)
-            s += 0.25 * acf[4 * k];
+            s += tuning::quadrupleLagWeight * acf[4 * k];
 
         const double weighted = s * tempoPreference (envelopeRate * 60.0 / k);
         if (weighted > best)
@@ -71,7 +72,7 @@ TempoEstimate TempoTracker::estimateFromEnvelope (double* x, int count, double e
         return {};
 
     const double delta = analysis::parabolicOffset (acf[kBest - 1], acf[kBest], acf[kBest + 1]);
-    return { true, acf[kBest] >= 0.3 ? envelopeRate * 60.0 / (kBest + delta) : -1.0 };
+    return { true, acf[kBest] >= tuning::minPeriodicity ? envelopeRate * 60.0 / (kBest + delta) : -1.0 };
 }
 
 double TempoTracker::tempoFromHistory (const double* history, int count) noexcept
@@ -92,17 +93,17 @@ double TempoTracker::tempoFromHistory (const double* history, int count) noexcep
 
 void TempoTracker::prepare (double analysisRate)
 {
-    lowBand.setLowPass (analysisRate, 180.0, 0.7071);
-    midHighPass.setHighPass (analysisRate, 200.0, 0.7071);
-    midLowPass.setLowPass (analysisRate, 2000.0, 0.7071);
-    highBand.setHighPass (analysisRate, 2000.0, 0.7071);
+    lowBand.setLowPass (analysisRate, tuning::lowBandHz, tuning::butterworthQ);
+    midHighPass.setHighPass (analysisRate, tuning::midBandLowHz, tuning::butterworthQ);
+    midLowPass.setLowPass (analysisRate, tuning::midBandHighHz, tuning::butterworthQ);
+    highBand.setHighPass (analysisRate, tuning::highBandHz, tuning::butterworthQ);
 
-    envelopeDecimation = std::max (1, analysis::roundHalfAway (analysisRate / 100.0));
+    envelopeDecimation = std::max (1, analysis::roundHalfAway (analysisRate / tuning::envelopeRateTarget));
     envelopeRate = analysisRate / envelopeDecimation;
 
     onsetRing.resize (ringSize, 0.0f);
     envelopeScratch.resize (ringSize);
-    acfScratch.resize ((size_t) std::ceil (envelopeRate * 60.0 / 60.0) + 2);
+    acfScratch.resize ((size_t) std::ceil (envelopeRate * 60.0 / tuning::slowestBpm) + 2);
 }
 
 void TempoTracker::reset() noexcept
@@ -139,10 +140,10 @@ void TempoTracker::tick() noexcept
     envelopeCounter = 0;
     addOnsetValue();
 
-    if (++tempoCounter == 100)
+    if (++tempoCounter == tuning::estimateEveryValues)
     {
         tempoCounter = 0;
-        if (onsetCount >= 400)
+        if (onsetCount >= tuning::minOnsetValues)
             estimateTempo();
     }
 }
@@ -154,7 +155,7 @@ void TempoTracker::addOnsetValue() noexcept
 
     for (int b = 0; b < 3; ++b)
     {
-        const double e = std::log1p (1000.0 * bandEnergy[b] / envelopeDecimation);
+        const double e = std::log1p (tuning::onsetEnergyScale * bandEnergy[b] / envelopeDecimation);
         onset += bandWeights[b] * std::max (e - prevLogEnergy[b], 0.0); // only rises count
         prevLogEnergy[b] = e;
         bandEnergy[b] = 0.0;

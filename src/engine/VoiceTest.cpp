@@ -1,9 +1,11 @@
 #include "engine/VoiceTest.h"
 
+#include "engine/EngineTuning.h"
+
 void LowEnergyMeter::prepare (double analysisRate) noexcept
 {
-    lowPass90a.setLowPass (analysisRate, 90.0, 0.7071);
-    lowPass90b.setLowPass (analysisRate, 90.0, 0.7071);
+    lowPass90a.setLowPass (analysisRate, tuning::subBassCornerHz, tuning::butterworthQ);
+    lowPass90b.setLowPass (analysisRate, tuning::subBassCornerHz, tuning::butterworthQ);
 }
 
 void LowEnergyMeter::reset() noexcept
@@ -23,6 +25,6 @@ void LowEnergyMeter::add (float s) noexcept
 
 bool soundsLikeSoloVoice (std::int64_t voicedFrames, std::int64_t pitchedFrames, double subEnergy, double totalEnergy) noexcept
 {
-    return voicedFrames > 200 && (double) pitchedFrames > 0.5 * (double) voicedFrames
-           && totalEnergy > 1e-9 && subEnergy / totalEnergy < 0.12;
+    return voicedFrames > tuning::minVoicedFrames && (double) pitchedFrames > tuning::minPitchedShare * (double) voicedFrames
+           && totalEnergy > 1e-9 && subEnergy / totalEnergy < tuning::maxSubBassShare;
 }

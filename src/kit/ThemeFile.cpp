@@ -1,6 +1,6 @@
 #include "kit/ThemeFile.h"
 
-#include "kit/SettingsFolder.h"
+#include "base/SettingsFolder.h"
 #include "kit/Theme.h"
 
 namespace vyr

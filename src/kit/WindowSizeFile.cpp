@@ -1,6 +1,6 @@
 #include "kit/WindowSizeFile.h"
 
-#include "kit/SettingsFolder.h"
+#include "base/SettingsFolder.h"
 
 #ifndef JucePlugin_Name
     #define JucePlugin_Name "VYR-KEY"

@@ -1,10 +1,21 @@
 #include "processor/FactoryPreset.h"
 
+#include "engine/SourceMode.h"
+#include "processor/ParameterLayout.h"
+
+namespace
+{
+float sourceValue (SourceMode mode)
+{
+    return (float) static_cast<int> (mode);
+}
+} // namespace
+
 std::vector<FactoryPreset> makeFactoryPresets()
 {
     return {
-        { "Default", { { "source", 0.0f }, { "listen", 1.0f } } },
-        { "Instrumental", { { "source", 1.0f }, { "listen", 1.0f } } },
-        { "Acapella", { { "source", 2.0f }, { "listen", 1.0f } } },
+        { "Default", { { parameterIds::source, sourceValue (SourceMode::Auto) }, { parameterIds::listen, 1.0f } } },
+        { "Instrumental", { { parameterIds::source, sourceValue (SourceMode::Beat) }, { parameterIds::listen, 1.0f } } },
+        { "Acapella", { { parameterIds::source, sourceValue (SourceMode::Voz) }, { parameterIds::listen, 1.0f } } },
     };
 }

@@ -1,10 +1,9 @@
 #include "processor/KeyExport.h"
 
+#include "base/SettingsFolder.h"
 #include "engine/KeyVocabulary.h"
-#include "kit/SettingsFolder.h"
+#include "engine/TempoText.h"
 #include "processor/WallClock.h"
-
-#include <cmath>
 
 namespace
 {
@@ -19,25 +18,12 @@ juce::String sentenceCase (const juce::String& text)
     return lower.substring (0, 1).toUpperCase() + lower.substring (1);
 }
 
-juce::String clipboardTempo (float bpm)
-{
-    if (std::floor (bpm) == bpm && bpm < 1.0e15f)
-        return juce::String ((juce::int64) bpm);
-
-    return juce::String (bpm, 1);
-}
-
 juce::String scaleText (int key)
 {
     juce::String text;
     for (int pitchClass : scalePitchClasses (key))
         text << " " << noteName (pitchClass, key);
     return text;
-}
-
-juce::String exchangeTempo (float bpm)
-{
-    return bpm > 0.0f ? juce::String (bpm, 1) : juce::String ("0.0");
 }
 
 bool writeTextAtomically (const juce::File& target, const juce::String& text)
@@ -72,8 +58,9 @@ juce::String makeClipboardText (const KeySnapshot& snapshot)
          << " (" << keyNameSpanish (key).toLowerCase() << ")"
          << " - Camelot " << camelotCode (key);
 
-    if (snapshot.bpm > 0.0f)
-        text << " - " << clipboardTempo (snapshot.bpm) << " BPM";
+    const auto tempo = tempoText (snapshot.bpm, TempoSurface::Clipboard);
+    if (tempo.isNotEmpty())
+        text << " - " << tempo << " BPM";
 
     text << " - escala:" << scaleText (key);
     return text;
@@ -90,7 +77,7 @@ juce::String makeExchangeText (const KeySnapshot& snapshot, juce::int64 timeMill
          << "root=" << tonicOf (key) << "\n"
          << "minor=" << (isMinor (key) ? 1 : 0) << "\n"
          << "name=" << keyName (key) << "\n"
-         << "bpm=" << exchangeTempo (snapshot.bpm) << "\n"
+         << "bpm=" << tempoText (snapshot.bpm, TempoSurface::ExchangeFile) << "\n"
          << "time=" << timeMillis << "\n";
     return text;
 }

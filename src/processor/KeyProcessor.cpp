@@ -1,6 +1,7 @@
 #include "processor/KeyProcessor.h"
 
-#include "editor/KeyEditor.h"
+#include "engine/DownmixFeed.h"
+#include "engine/SourceMode.h"
 #include "processor/ParameterLayout.h"
 
 KeyProcessor::KeyProcessor()
@@ -37,9 +38,9 @@ namespace
 int sourceModeFromRaw (float raw) noexcept
 {
     if (! (raw > 0.0f))
-        return 0;
+        return static_cast<int> (SourceMode::Auto);
 
-    return std::min (2, (int) std::lround (raw));
+    return std::min (static_cast<int> (SourceMode::Voz), (int) std::lround (raw));
 }
 } // namespace
 
@@ -68,24 +69,7 @@ void KeyProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
 void KeyProcessor::analyseBlock (const juce::AudioBuffer<float>& buffer, int numChannels)
 {
-    const float gain = 1.0f / (float) numChannels;
-    const int chunkSize = (int) monoBuffer.size();
-    const int numSamples = buffer.getNumSamples();
-
-    for (int start = 0; start < numSamples; start += chunkSize)
-    {
-        const int length = std::min (chunkSize, numSamples - start);
-
-        float* mono = monoBuffer.data();
-        juce::FloatVectorOperations::copy (mono, buffer.getReadPointer (0, start), length);
-
-        for (int channel = 1; channel < numChannels; ++channel)
-            juce::FloatVectorOperations::add (mono, buffer.getReadPointer (channel, start), length);
-
-        juce::FloatVectorOperations::multiply (mono, gain, length);
-
-        engine.process (mono, length);
-    }
+    feedDownmix (engine, buffer.getArrayOfReadPointers(), numChannels, buffer.getNumSamples(), monoBuffer.data(), (int) monoBuffer.size());
 }
 
 bool KeyProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -97,11 +81,6 @@ bool KeyProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
         return false;
 
     return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
-}
-
-juce::AudioProcessorEditor* KeyProcessor::createEditor()
-{
-    return new KeyEditor (*this);
 }
 
 int KeyProcessor::getNumPrograms()
@@ -120,9 +99,4 @@ const juce::String KeyProcessor::getProgramName (int index)
         return {};
 
     return presets.factoryPresets[(size_t) index].name;
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new KeyProcessor();
 }

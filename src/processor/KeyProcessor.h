@@ -29,8 +29,9 @@ public:
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
 
-    bool hasEditor() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override;
+    // The window belongs to the plug-in that assembles processor and editor (KeyPlugin).
+    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
 
     int getNumPrograms() override;
     int getCurrentProgram() override { return 0; }

@@ -1,5 +1,6 @@
 #include "processor/KeyProcessor.h"
 
+#include "base/Version.h"
 #include "engine/KeyVocabulary.h"
 #include "processor/StrictXml.h"
 
@@ -47,7 +48,7 @@ void KeyProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = parameters.copyState();
     state.setProperty ("preset", presets.currentName, nullptr);
-    state.setProperty ("version", "1.0.0", nullptr);
+    state.setProperty ("version", vyr::productVersion, nullptr);
 
     const auto snapshot = engine.readSnapshot();
     state.setProperty ("lastKey", snapshot.key, nullptr);

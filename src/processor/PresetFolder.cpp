@@ -1,6 +1,6 @@
 #include "processor/PresetFolder.h"
 
-#include "kit/SettingsFolder.h"
+#include "base/SettingsFolder.h"
 
 #include <algorithm>
 

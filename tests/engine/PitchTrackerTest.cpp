@@ -169,7 +169,7 @@ TEST (PitchTracker, FrameAnalysisEqualsThePlainComputationBitForBit)
 
     for (double analysisRate : { 11025.0, 12000.0, 16000.0 })
         for (const auto& frame : frames)
-            for (size_t offset : { 0, 37 })
+            for (size_t offset : std::initializer_list<size_t> { 0, 37 })
             {
                 const auto ours = PitchTracker::analyseFrame (frame.data() + offset, analysisRate, 12.5);
                 const auto plain = referenceEstimate (frame.data() + offset, analysisRate, 12.5);

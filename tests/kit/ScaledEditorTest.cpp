@@ -1,8 +1,8 @@
 #include "KitTestSupport.h"
 #include "ScopedTempHome.h"
 
+#include "base/SettingsFolder.h"
 #include "kit/ScaledEditor.h"
-#include "kit/SettingsFolder.h"
 #include "kit/ThemeFile.h"
 #include "kit/WindowSizeFile.h"
 

@@ -1,58 +1,62 @@
 #include "FileAnalysis.h"
 
 #include "AudioFileDecoder.h"
-#include "processor/KeyProcessor.h"
+#include "engine/DownmixFeed.h"
+#include "engine/KeyEngine.h"
+
+#include <memory>
 
 namespace
 {
 constexpr int hostBlockSize = 512;
 constexpr int decodeChunkFrames = 64 * hostBlockSize;
 
-void setPlainValue (KeyProcessor& processor, const char* parameterId, float plainValue)
+// The engine as the plug-in runs it for a host: prepared at the file's rate, listening,
+// with the chosen source, fed block by block with the mean of its input channels.
+struct EngineRun
 {
-    if (auto* parameter = processor.parameters.getParameter (parameterId))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
+    EngineRun (double sampleRate, SourceMode source, int inputChannels)
+        : channels (inputChannels)
+    {
+        engine.prepare (sampleRate);
+        engine.setSourceMode (static_cast<int> (source));
+    }
 
-// Mono files get a mono bus; anything wider a stereo bus fed from the first two channels,
-// as a stereo insert on the front pair would hear it.
-int prepareProcessor (KeyProcessor& processor, const AudioFileDecoder& decoder, SourceMode source)
+    void feed (const juce::AudioBuffer<float>& chunk, int frames) noexcept
+    {
+        // As in the plug-in's audio callback: denormals are flushed while analysing.
+        juce::ScopedNoDenormals noDenormals;
+        const float* pointers[2] = {};
+
+        for (int start = 0; start < frames; start += hostBlockSize)
+        {
+            for (int channel = 0; channel < channels; ++channel)
+                pointers[channel] = chunk.getReadPointer (channel, start);
+
+            feedDownmix (engine, pointers, channels, juce::jmin (hostBlockSize, frames - start), scratch, hostBlockSize);
+        }
+    }
+
+    KeyEngine engine;
+    int channels;
+    float scratch[hostBlockSize] = {};
+};
+
+// Mono files are heard as mono; anything wider as a stereo insert on the front pair would
+// hear it, from the first two channels.
+int inputChannelsFor (const AudioFileDecoder& decoder)
 {
-    const bool mono = decoder.getNumChannels() == 1;
-    const auto channelSet = mono ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (channelSet);
-    layout.outputBuses.add (channelSet);
-    processor.setBusesLayout (layout);
-
-    setPlainValue (processor, "source", (float) static_cast<int> (source));
-    setPlainValue (processor, "listen", 1.0f);
-
-    processor.setRateAndBufferSizeDetails (decoder.getSampleRate(), hostBlockSize);
-    processor.prepareToPlay (decoder.getSampleRate(), hostBlockSize);
-    return mono ? 1 : 2;
+    return decoder.getNumChannels() == 1 ? 1 : 2;
 }
 
 // Each step is handed on as it happens, so nothing grows with the file's length.
-void followTrace (KeyProcessor& processor, const std::function<void (const TraceStep&)>& onTraceStep)
+void followTrace (KeyEngine& engine, const std::function<void (const TraceStep&)>& onTraceStep)
 {
-    processor.engine.setPublicationObserver ([&processor, &onTraceStep] (const KeySnapshot& snapshot)
-                                             { onTraceStep ({ snapshot, processor.engine.getInputSampleCount() }); });
+    engine.setPublicationObserver ([&engine, &onTraceStep] (const KeySnapshot& snapshot)
+                                   { onTraceStep ({ snapshot, engine.getInputSampleCount() }); });
 }
 
-void processChunk (KeyProcessor& processor, juce::AudioBuffer<float>& chunk, int channels, int frames)
-{
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < frames; start += hostBlockSize)
-    {
-        juce::AudioBuffer<float> block (chunk.getArrayOfWritePointers(), channels, start, juce::jmin (hostBlockSize, frames - start));
-        processor.processBlock (block, midi);
-    }
-}
-
-bool feedWholeFile (KeyProcessor& processor, AudioFileDecoder& decoder, int channels, FileAnalysis& analysis, std::atomic<float>* progress)
+bool feedWholeFile (EngineRun& run, AudioFileDecoder& decoder, FileAnalysis& analysis, std::atomic<float>* progress)
 {
     juce::AudioBuffer<float> chunk;
     juce::int64 framesDone = 0;
@@ -71,7 +75,7 @@ bool feedWholeFile (KeyProcessor& processor, AudioFileDecoder& decoder, int chan
         if (frames == 0)
             break;
 
-        processChunk (processor, chunk, channels, frames);
+        run.feed (chunk, frames);
         framesDone += frames;
 
         if (progress != nullptr)
@@ -96,17 +100,16 @@ FileAnalysis analyseFile (const juce::String& path, const AnalysisSettings& sett
         return analysis;
     }
 
-    KeyProcessor processor;
-    const int channels = prepareProcessor (processor, decoder, settings.source);
+    auto run = std::make_unique<EngineRun> (decoder.getSampleRate(), settings.source, inputChannelsFor (decoder));
 
     if (settings.onTraceStep)
-        followTrace (processor, settings.onTraceStep);
+        followTrace (run->engine, settings.onTraceStep);
 
-    analysis.succeeded = feedWholeFile (processor, decoder, channels, analysis, progress);
-    processor.engine.setPublicationObserver (nullptr);
+    analysis.succeeded = feedWholeFile (*run, decoder, analysis, progress);
+    run->engine.setPublicationObserver (nullptr);
 
     if (analysis.succeeded)
-        processor.engine.readSnapshot (analysis.result);
+        run->engine.readSnapshot (analysis.result);
 
     if (progress != nullptr)
         progress->store (1.0f);

@@ -32,6 +32,6 @@ struct AnalysisSettings
     std::function<void (const TraceStep&)> onTraceStep; // when set, called for every publication step
 };
 
-// Runs the file through a freshly made KeyProcessor exactly as a host would feed it: prepared
-// at the file's rate, listening, in blocks of 512 frames. progress, when given, goes from 0 to 1.
+// Runs the file through a freshly made engine exactly as the plug-in feeds it for a host:
+// prepared at the file's rate, listening, in blocks of 512 frames. progress, when given, goes from 0 to 1.
 FileAnalysis analyseFile (const juce::String& path, const AnalysisSettings& settings, std::atomic<float>* progress = nullptr);

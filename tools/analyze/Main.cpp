@@ -1,7 +1,7 @@
 #include "BatchRun.h"
 #include "CommandLine.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_core/juce_core.h>
 
 #include <cstdio>
 
@@ -26,7 +26,5 @@ int main (int argc, char* argv[])
         return 2;
     }
 
-    // The processor's parameter tree expects JUCE's message machinery to exist.
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return runBatch (parsed.options);
 }

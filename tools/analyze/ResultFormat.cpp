@@ -2,6 +2,7 @@
 
 #include "JsonWriter.h"
 #include "engine/KeyVocabulary.h"
+#include "engine/TempoText.h"
 
 #include <cmath>
 
@@ -47,14 +48,6 @@ std::string toStdString (const juce::String& text)
     return text.toStdString();
 }
 
-juce::String tempoText (float bpm)
-{
-    if (! std::isfinite (bpm) || bpm <= 0.0f)
-        return "- BPM";
-
-    return juce::String (juce::roundToInt (bpm)) + " BPM";
-}
-
 juce::String certaintyText (float certainty)
 {
     const float clamped = std::isfinite (certainty) ? juce::jlimit (0.0f, 1.0f, certainty) : 0.0f;
@@ -68,7 +61,7 @@ std::string formatSummaryLine (const FileAnalysis& analysis)
 
     const auto line = analysis.file + ": " + keyName (s.key)
                       + " (" + camelotCode (s.key) + ", " + keyNameSpanish (s.key) + "), "
-                      + tempoText (s.bpm) + ", certainty " + certaintyText (s.certainty) + ", "
+                      + tempoText (s.bpm, TempoSurface::AnalyserSummary) + ", certainty " + certaintyText (s.certainty) + ", "
                       + (s.confirmed ? "confirmed" : "tentative")
                       + "; also " + keyName (s.altKeys[0]) + ", " + keyName (s.altKeys[1]);
 

@@ -2,6 +2,7 @@
 #include "editor/KeyEditor.h"
 #include "kit/KitGraphics.h"
 #include "processor/KeyProcessor.h"
+#include "processor/ParameterLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,7 +12,7 @@ namespace
 {
 void setListening (KeyProcessor& processor, bool listening)
 {
-    if (auto* listen = processor.parameters.getParameter ("listen"))
+    if (auto* listen = processor.parameters.getParameter (parameterIds::listen))
         listen->setValueNotifyingHost (listening ? 1.0f : 0.0f);
 }
 

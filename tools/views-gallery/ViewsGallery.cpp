@@ -8,6 +8,7 @@
 #include "editor/OrbButton.h"
 #include "kit/Theme.h"
 #include "processor/KeyProcessor.h"
+#include "processor/ParameterLayout.h"
 #include "views/HelixView.h"
 #include "views/OrbitView.h"
 
@@ -163,7 +164,7 @@ void saveControls (Gallery& gallery, bool light)
     KeyProcessor processor;
     GlassSource source (processor.parameters);
     source.setSize (200, 36);
-    auto& parameter = *processor.parameters.getParameter ("source");
+    auto& parameter = *processor.parameters.getParameter (parameterIds::source);
 
     for (int choice = 0; choice < 3; ++choice)
     {

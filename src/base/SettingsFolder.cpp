@@ -1,4 +1,4 @@
-#include "kit/SettingsFolder.h"
+#include "base/SettingsFolder.h"
 
 namespace vyr
 {

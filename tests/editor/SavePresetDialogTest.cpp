@@ -1,4 +1,4 @@
-#include "processor/SavePresetDialog.h"
+#include "editor/SavePresetDialog.h"
 #include "processor/PresetFolder.h"
 
 #include "ScopedTempHome.h"

@@ -1,4 +1,4 @@
-#include "processor/PresetMenu.h"
+#include "editor/PresetMenu.h"
 #include "processor/PresetFolder.h"
 
 #include "ScopedTempHome.h"

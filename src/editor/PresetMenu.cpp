@@ -1,8 +1,8 @@
-#include "processor/PresetMenu.h"
+#include "editor/PresetMenu.h"
 
+#include "editor/SavePresetDialog.h"
 #include "processor/PresetFile.h"
 #include "processor/PresetFolder.h"
-#include "processor/SavePresetDialog.h"
 
 namespace
 {
