@@ -47,16 +47,22 @@ PeakPicker::PeakPicker()
 // bin by bin as before.
 void PeakPicker::buildPrefixSums (const float* s, int kMin, int kMax) noexcept
 {
-    fixedPrefix[0] = 0;
-    otherPrefix[0] = 0;
+    // Running totals in locals, so the loop carries them in registers.
+    std::int64_t fixedSum = 0;
+    int others = 0;
+    auto* fixed = fixedPrefix.data();
+    auto* other = otherPrefix.data();
+    fixed[0] = 0;
+    other[0] = 0;
 
     for (int k = kMin; k <= kMax; ++k)
     {
         const float v = s[k];
         const bool fits = fitsFixedPoint (v);
-        const auto i = (size_t) (k - kMin);
-        fixedPrefix[i + 1] = fixedPrefix[i] + (std::int64_t) ((fits ? (double) v : 0.0) * 0x1p37);
-        otherPrefix[i + 1] = otherPrefix[i] + (fits ? 0 : 1);
+        fixedSum += (std::int64_t) ((fits ? (double) v : 0.0) * 0x1p37);
+        others += fits ? 0 : 1;
+        fixed[k - kMin + 1] = fixedSum;
+        other[k - kMin + 1] = others;
     }
 }
 
