@@ -27,6 +27,13 @@ const std::vector<float>& music (double sampleRate)
     return samples;
 }
 
+EngineProfile profileArgument (benchmark::State& state, std::size_t index)
+{
+    const auto profile = state.range (index) == 0 ? EngineProfile::classic : EngineProfile::refined;
+    state.SetLabel (profileName (profile));
+    return profile;
+}
+
 // Seconds of audio analysed per second of CPU, on one core, from a freshly prepared engine.
 void engineThroughput (benchmark::State& state)
 {
@@ -34,6 +41,7 @@ void engineThroughput (benchmark::State& state)
     const auto& samples = music (sampleRate);
     const int total = (int) samples.size();
     KeyEngine engine;
+    engine.setProfile (profileArgument (state, 1));
 
     for (auto _ : state)
     {
@@ -50,6 +58,34 @@ void engineThroughput (benchmark::State& state)
     state.counters["audioSecondsPerCpuSecond"] = benchmark::Counter (musicSeconds * (double) state.iterations(), benchmark::Counter::kIsRate);
 }
 
+// One tempo estimate over a full envelope ring, as the engine makes once a second: the
+// classic estimator (0) or the refined one (1).
+void tempoEstimate (benchmark::State& state)
+{
+    const bool refined = profileArgument (state, 0) == EngineProfile::refined;
+    std::vector<double> envelope (TempoTracker::ringSize), x (envelope.size()), acf (102);
+    unsigned seed = 1u;
+    for (size_t i = 0; i < envelope.size(); ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        envelope[i] = (i % 50 == 0 ? 1.0 : 0.0) + (double) (seed >> 8) / 16777216.0;
+    }
+
+    RefinedTempo refinedTempo;
+    refinedTempo.prepare (100.0);
+
+    for (auto _ : state)
+    {
+        x = envelope;
+        if (refined)
+            refinedTempo.estimate (x.data(), (int) x.size());
+        else
+            TempoTracker::estimateFromEnvelope (x.data(), (int) x.size(), 100.0, acf.data());
+        benchmark::DoNotOptimize (x.data());
+    }
+}
 } // namespace
 
-BENCHMARK (engineThroughput)->Arg (44100)->Arg (48000)->Unit (benchmark::kMillisecond);
+// The second argument, and tempoEstimate's only one: 0 classic, 1 refined.
+BENCHMARK (engineThroughput)->ArgsProduct ({ { 44100, 48000 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (tempoEstimate)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);

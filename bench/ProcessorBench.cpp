@@ -31,6 +31,9 @@ void processBlockShare (benchmark::State& state)
     // The processor's parameter tree expects JUCE's message machinery, as in a host.
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     KeyProcessor processor;
+    const auto profile = state.range (0) == 0 ? EngineProfile::classic : EngineProfile::refined;
+    processor.engine.setProfile (profile);
+    state.SetLabel (profileName (profile));
     processor.setRateAndBufferSizeDetails (sampleRate, hostBlock);
     processor.prepareToPlay (sampleRate, hostBlock);
     juce::MidiBuffer midi;
@@ -49,4 +52,5 @@ void processBlockShare (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (processBlockShare)->Unit (benchmark::kMicrosecond);
+// 0 classic, 1 refined.
+BENCHMARK (processBlockShare)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);

@@ -1,16 +1,14 @@
 # cmake -Dttl=<bundle>/dsp.ttl -P FixLv2Description.cmake
 #
-# Corrects two faults in the LV2 description JUCE 7.0.5 writes. Running it twice
-# changes nothing.
+# Corrects the LV2 description JUCE 7.0.5 writes. Running it twice changes nothing.
 #
 # The maker's e-mail address is written as a bare IRI, which hosts resolve against the
 # bundle (file:///…/VYR-KEY.lv2/support@…): it gets its mailto: scheme.
 #
-# The scale points of discrete parameters are written as normalised values
-# (0, 0.5, 1) while JUCE declares, sends and expects their values in the parameter's
-# own range (a choice's index, 0 to 2). Hosts then label the choices wrongly and set
-# the wrong one. For parameters with a whole-number range of more than one step, the
-# k-th scale point is rewritten to minimum + k; toggles (range 0..1) stay as they are.
+# JUCE offers the parameters to hosts only as patch properties (patch:writable and
+# patch:readable, each an lv2:Parameter). The plug-in gives hosts a control port for
+# each parameter instead (src/plugin/Lv2Control*), which hosts can show, read back, store and reset;
+# the property declarations are dropped so that hosts do not show each control twice.
 
 if(NOT EXISTS "${ttl}")
     message(FATAL_ERROR "no LV2 description at '${ttl}'")
@@ -20,15 +18,14 @@ find_program(VYR_AWK NAMES awk mawk gawk REQUIRED)
 
 set(fix [=[
 /foaf:mbox <[^:>]+>/ { sub(/foaf:mbox </, "foaf:mbox <mailto:") }
-/^plug:/            { parameter = 0; minimum = ""; maximum = ""; point = 0 }
-/a lv2:Parameter/   { parameter = 1 }
-parameter && /lv2:minimum/ { minimum = $2 }
-parameter && /lv2:maximum/ { maximum = $2 }
-parameter && /rdf:value/ {
-    if (minimum ~ /^-?[0-9]+$/ && maximum ~ /^-?[0-9]+$/ && maximum - minimum > 1)
-        sub(/rdf:value [^ ;]+/, "rdf:value " (minimum + point))
-    point++
+held != "" {
+    if ($0 ~ /a lv2:Parameter/) { inParameter = 1 } else { print held }
+    held = ""
 }
+inParameter { if ($0 ~ /\.[[:space:]]*$/) { inParameter = 0 }; next }
+/^plug:/ { held = $0; next }
+/^[[:space:]]*patch:(writable|readable)/ { inPropertyList = 1 }
+inPropertyList { if ($0 ~ /;[[:space:]]*$/) { inPropertyList = 0 }; next }
 { print }
 ]=])
 

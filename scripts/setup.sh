@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
     build-essential cmake pkg-config clang-format-14
-    juce-modules-source libjack-jackd2-dev
+    juce-modules-source libjack-jackd2-dev lv2-dev
     libflac-dev libvorbis-dev libfftw3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     jackd2 jack-tools jalv lilv-utils

@@ -184,14 +184,21 @@ void KeyContent::openPresetMenu()
             safeThis->presetBox.setName (safeThis->processor.presets.currentName); });
 }
 
-void KeyContent::openContextMenu()
+juce::PopupMenu KeyContent::makeContextMenu()
 {
     // A menu draws with the default look and feel unless told otherwise; use the window's.
     juce::PopupMenu menu;
     menu.setLookAndFeel (&getLookAndFeel());
     menu.addItem (contextMenuReset, utf8 ("Reiniciar el an\xc3\xa1lisis"));
+    menu.addItem (contextMenuRefined, utf8 ("An\xc3\xa1lisis refinado"), true, processor.engine.getProfile() == EngineProfile::refined);
     menu.addSeparator();
     menu.addItem (contextMenuWebsite, juce::String ("Visit ") + VYR_COMPANY_WEBSITE);
+    return menu;
+}
+
+void KeyContent::openContextMenu()
+{
+    auto menu = makeContextMenu();
 
     juce::Component::SafePointer<KeyContent> safeThis (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&menuButton), [safeThis] (int result)
@@ -204,6 +211,8 @@ void KeyContent::handleContextMenuResult (int result)
 {
     if (result == contextMenuReset)
         processor.resetRequested.store (true);
+    else if (result == contextMenuRefined)
+        processor.chooseEngineProfile (processor.engine.getProfile() == EngineProfile::refined ? EngineProfile::classic : EngineProfile::refined);
     else if (result == contextMenuWebsite)
         juce::URL (VYR_COMPANY_WEBSITE).launchInDefaultBrowser();
 }
@@ -228,9 +237,13 @@ void KeyContent::paint (juce::Graphics& g)
         backgroundCache = keydisplay::makeBackground (getWidth(), getHeight(), vyr::lightTheme.load());
 
     g.drawImageAt (backgroundCache, 0, 0);
-    keydisplay::paintHeader (g);
+    keydisplay::paintHeader (g, logoImage);
     keydisplay::paintKeyDisplay (g, state);
+}
 
+// Over the children: the orbit strip's glow and stars reach into the toast's place.
+void KeyContent::paintOverChildren (juce::Graphics& g)
+{
     if (toastSeconds > 0.0)
         keydisplay::paintToast (g, toastText, toastSeconds);
 }

@@ -4,6 +4,7 @@
 #include "editor/GlassButton.h"
 #include "editor/GlassSource.h"
 #include "editor/Glow.h"
+#include "editor/LogoImage.h"
 #include "editor/OrbButton.h"
 #include "kit/IconButton.h"
 #include "kit/PresetBox.h"
@@ -28,6 +29,7 @@ public:
     static constexpr double tickSeconds = 1.0 / 30.0;
     static constexpr double toastDuration = 1.8;
     static constexpr int contextMenuReset = 1;
+    static constexpr int contextMenuRefined = 2;
     static constexpr int contextMenuWebsite = 5;
 
     KeyContent (KeyProcessor& processor, std::function<void()> onThemeChanged);
@@ -37,6 +39,7 @@ public:
     void showToast (const juce::String& text);
 
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
     // The user actions, as the controls run them.
@@ -45,6 +48,7 @@ public:
     void copyKey();
     void sendKey();
     void openPresetMenu();
+    juce::PopupMenu makeContextMenu();
     void openContextMenu();
     void handleContextMenuResult (int result);
 
@@ -79,6 +83,7 @@ private:
     vyr::vyr_default::IconButton menuButton;
 
     juce::Image backgroundCache;
+    LogoImage logoImage;
     juce::SharedResourcePointer<GlowCache> glowCache;
     juce::String toastText;
     double toastSeconds = 0.0;

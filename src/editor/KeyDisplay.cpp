@@ -38,7 +38,7 @@ namespace
     }
 
     //==============================================================================
-    void paintLogo (juce::Graphics& g)
+    void paintLogo (juce::Graphics& g, LogoImage& logoImage)
     {
         auto* gfx = vyr::SharedGfx::getInstance();
 
@@ -57,7 +57,7 @@ namespace
             return;
 
         const float width = 20.0f * static_cast<float> (logo.getWidth()) / static_cast<float> (logo.getHeight());
-        g.drawImage (logo, { 30.0f, 30.0f, width, 20.0f }, juce::RectanglePlacement::centred);
+        logoImage.draw (g, logo, { 30.0f, 30.0f, width, 20.0f });
     }
 
     void paintTitle (juce::Graphics& g)
@@ -178,9 +178,9 @@ namespace
 } // namespace
 
 //==============================================================================
-void paintHeader (juce::Graphics& g)
+void paintHeader (juce::Graphics& g, LogoImage& logoImage)
 {
-    paintLogo (g);
+    paintLogo (g, logoImage);
     paintTitle (g);
 }
 

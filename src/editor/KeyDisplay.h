@@ -1,11 +1,13 @@
 #pragma once
 
 #include "editor/DisplayState.h"
+#include "editor/LogoImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The painting of the editor content that is not a child component, in paint order:
-// background, header (logo, title, its subtitle), the key display on the left, the toast.
+// background, header (logo, title, its subtitle), the key display on the left; the toast
+// is painted over the children.
 namespace keydisplay
 {
 // The static sky: the theme's fill, four soft colour glows and 160 seeded stars.
@@ -15,7 +17,7 @@ juce::Image makeBackground (int width, int height, bool light);
 // brightness x 0.55.
 juce::Image tintLogo (const juce::Image& logo);
 
-void paintHeader (juce::Graphics& g);
+void paintHeader (juce::Graphics& g, LogoImage& logoImage);
 void paintKeyDisplay (juce::Graphics& g, const DisplayState& state);
 void paintToast (juce::Graphics& g, const juce::String& text, double toastSeconds);
 } // namespace keydisplay

@@ -14,15 +14,58 @@ juce::String proposedPresetName (const PresetStore& store)
     return store.currentName == "Default" ? juce::String ("My preset") : store.currentName;
 }
 
-std::unique_ptr<juce::AlertWindow> makeSavePresetWindow (const PresetStore& store, juce::Component* associatedComponent)
+namespace
+{
+// The dialog sits over the middle of the window that holds the target, not beside the
+// target itself (a box in the header would push it over the header and the window's edge).
+juce::Component* windowAround (juce::Component* target)
+{
+    if (target == nullptr)
+        return nullptr;
+
+    if (auto* editor = target->findParentComponentOfClass<juce::AudioProcessorEditor>())
+        return editor;
+
+    return target->getTopLevelComponent();
+}
+
+juce::TextButton* buttonWithText (juce::Component& window, const juce::String& text)
+{
+    for (auto* child : window.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+            return button;
+
+    return nullptr;
+}
+} // namespace
+
+std::unique_ptr<juce::AlertWindow> makeSavePresetWindow (const PresetStore& store, juce::Component* target)
 {
     auto window = std::make_unique<juce::AlertWindow> ("Save preset",
                                                        "Name for your preset:",
                                                        juce::MessageBoxIconType::NoIcon,
-                                                       associatedComponent);
+                                                       windowAround (target));
+
+    // A desktop window of its own: it only looks like the editor when given its look and
+    // feel, before the field and buttons take their fonts from it.
+    if (target != nullptr)
+        window->setLookAndFeel (&target->getLookAndFeel());
+
     window->addTextEditor (nameField, proposedPresetName (store), {}, false);
+    auto* field = window->getTextEditor (nameField);
+    field->removeColour (juce::TextEditor::outlineColourId); // the theme's, not the combo box's
+    field->setExplicitFocusOrder (1); // before the buttons, which have order 1 too
+    field->setIndents (10, field->getTopIndent());
+    field->setJustification (juce::Justification::centredLeft);
+    // The proposed name starts selected; keep it readable on the light theme's pale highlight.
+    field->setColour (juce::TextEditor::highlightedTextColourId, field->findColour (juce::TextEditor::textColourId));
+
     window->addButton ("SAVE", saveResult, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("CANCEL", cancelResult, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    if (auto* save = buttonWithText (*window, "SAVE"))
+        save->getProperties().set ("primary", true);
+
     return window;
 }
 
@@ -50,4 +93,8 @@ void showSavePresetDialog (PresetStore& store, juce::Component* target, std::fun
     };
 
     window->enterModalState (true, juce::ModalCallbackFunction::create (std::move (onClose)), true);
+
+    // Typing goes into the name at once (replacing the proposal, which is selected). When
+    // the window system focuses the window later, the field is its first focus stop.
+    window->getTextEditor (nameField)->grabKeyboardFocus();
 }

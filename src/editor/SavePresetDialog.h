@@ -11,8 +11,9 @@
 juce::String proposedPresetName (const PresetStore& store);
 
 // The "Save preset" window, not yet shown: a "name" field holding the proposed name, then
-// SAVE (result 1) and CANCEL (result 0). Needs a display.
-std::unique_ptr<juce::AlertWindow> makeSavePresetWindow (const PresetStore& store, juce::Component* associatedComponent);
+// SAVE (result 1) and CANCEL (result 0). It takes the target's look and feel and is centred
+// over the editor that holds the target. Needs a display.
+std::unique_ptr<juce::AlertWindow> makeSavePresetWindow (const PresetStore& store, juce::Component* target);
 
 // What closing the window with `result` does: SAVE stores the typed name as a user preset and
 // runs onChanged when the file was written; anything else does nothing.

@@ -13,6 +13,37 @@ constexpr double pi = 3.14159265358979323846;
 // Nearest integer, halves away from zero.
 inline int roundHalfAway (double x) noexcept { return (int) std::round (x); }
 
+// Nearest integer, halves to the even neighbour whatever the floating-point rounding mode.
+inline double roundHalfEven (double x) noexcept
+{
+    const double down = std::floor (x);
+    const double rest = x - down;
+
+    if (rest > 0.5 || (rest == 0.5 && std::fmod (down, 2.0) != 0.0))
+        return down + 1.0;
+
+    return down;
+}
+
+// Subtracts the mean of the count values from each (plain sums in index order) and
+// returns the sum of the squares that remain.
+inline double centre (double* x, int count) noexcept
+{
+    double mean = 0.0;
+    for (int i = 0; i < count; ++i)
+        mean += x[i];
+    mean /= count;
+
+    double energy = 0.0;
+    for (int i = 0; i < count; ++i)
+    {
+        x[i] -= mean;
+        energy += x[i] * x[i];
+    }
+
+    return energy;
+}
+
 inline int positiveModulo (int value, int modulus) noexcept
 {
     const int r = value % modulus;

@@ -111,6 +111,16 @@ inline constexpr double preferenceFloor = 0.55; // ... its floor ...
 inline constexpr double preferenceRange = 0.45; // ... and its rise above the floor
 inline constexpr double minPeriodicity = 0.3; // normalised autocorrelation of a real beat
 
+// Tempo, refined profile (the lag range is the one above: fastestBpm to slowestBpm)
+inline constexpr double refinedLagStep = 0.25; // candidate lags, in onset values
+inline constexpr double refinedLagSeconds = 4.0; // correlated up to this far back ...
+inline constexpr int refinedExtraLags = 3; // ... and this many lags further
+inline constexpr double refinedDoubleLagWeight = 0.5; // of the mean correlation at 2, 4 and 1/2 x the lag
+inline constexpr double refinedQuadrupleLagWeight = 0.25;
+inline constexpr double refinedHalfLagWeight = 1.0;
+inline constexpr double refinedPreferredBpm = 120.0; // the centre of its log-normal preference ...
+inline constexpr double refinedPreferenceWidthOctaves = 0.55; // ... and its width
+
 // Song orbit
 inline constexpr double newSectionLeadScore = 0.6; // short-term score another key must beat
 inline constexpr double sectionHoldSeconds = 3.0; // of signal it must lead before a section opens

@@ -27,6 +27,13 @@ void mixChroma (int sourceMode, bool vocalLike, const double (&chromaLong)[numPi
     }
 }
 
+KeyContext keyContextFor (EngineProfile profile, int sourceMode, bool vocalLike, const double* bassLong, int keyHint) noexcept
+{
+    const bool refined = profile == EngineProfile::refined;
+    const bool voiceSource = sourceMode == 2 || (sourceMode == 0 && vocalLike);
+    return { bassLong, keyHint, ! refined, ! (refined && voiceSource) };
+}
+
 void KeyDecision::reset() noexcept
 {
     bestKey = -1;
@@ -57,7 +64,8 @@ void KeyDecision::decide (const KeyScorer& scorer, const DecisionInputs& inputs,
         if (restoredKey >= 0)
         {
             work.key = restoredKey;
-            work.score = work.certainty = restoredScore;
+            work.score = restoredScore;
+            work.certainty = std::min (restoredScore, (float) tuning::maxCertainty);
             work.confirmed = true;
         }
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/EngineProfile.h"
 #include "engine/KeyIndex.h"
-
 #include "engine/KeyScorer.h"
 #include "engine/KeySnapshot.h"
 
@@ -9,6 +9,11 @@
 // with bass, the pitch tracker's voice profile, or an even blend when Auto hears a solo
 // voice. Each input is normalised (on a copy) first.
 void mixChroma (int sourceMode, bool vocalLike, const double (&chromaLong)[numPitchClasses], const double (&bassLong)[numPitchClasses], const double (&voiceChroma)[numPitchClasses], double (&mixed)[numPitchClasses]) noexcept;
+
+// What a ranking weighs besides the profile under the given analysis rules: refined drops
+// the key-hint bonus, and scores without chord evidence while the source is a voice (Voz,
+// or Auto hearing a solo voice), where a chord detector hears one note and its partials.
+KeyContext keyContextFor (EngineProfile profile, int sourceMode, bool vocalLike, const double* bassLong, int keyHint) noexcept;
 
 // The evidence one key decision weighs.
 struct DecisionInputs

@@ -7,8 +7,26 @@
 KeyEngine::KeyEngine() = default;
 KeyEngine::~KeyEngine() = default;
 
+namespace
+{
+constexpr float lowestRestoredBpm = 30.0f;
+constexpr float highestRestoredBpm = 300.0f;
+} // namespace
+
+bool KeyEngine::isAnalysableRate (double sampleRate) noexcept
+{
+    // Written so that NaN fails too.
+    return sampleRate >= lowestSampleRate && sampleRate <= highestSampleRate;
+}
+
 void KeyEngine::prepare (double sampleRate)
 {
+    // The filter and tempo designs need a real rate; with any other the engine stays
+    // usable but hears nothing, and the display keeps what it shows.
+    analysing = isAnalysableRate (sampleRate);
+    if (! analysing)
+        return;
+
     conditioner.prepare (sampleRate);
     const double analysisRate = conditioner.getAnalysisRate();
 
@@ -43,10 +61,24 @@ void KeyEngine::setSourceMode (int mode) noexcept
     sourceMode = analysis::clampTo (mode, static_cast<int> (SourceMode::Auto), static_cast<int> (SourceMode::Voz));
 }
 
+void KeyEngine::setProfile (EngineProfile newProfile) noexcept
+{
+    profileSetting.store ((int) newProfile, std::memory_order_relaxed);
+}
+
+EngineProfile KeyEngine::getProfile() const noexcept
+{
+    return (EngineProfile) profileSetting.load (std::memory_order_relaxed);
+}
+
 void KeyEngine::process (const float* samples, int count) noexcept
 {
-    if (! conditioner.isPrepared())
+    if (! analysing || ! conditioner.isPrepared())
         return;
+
+    // One set of rules for the whole call.
+    profile = getProfile();
+    tempo.setProfile (profile);
 
     for (int i = 0; i < count;)
     {
@@ -95,25 +127,25 @@ bool KeyEngine::vocalLike() const noexcept
     return soundsLikeSoloVoice (pitch.getVoicedFrames(), pitch.getPitchedFrames(), lowEnergy.getSubEnergy(), lowEnergy.getTotalEnergy());
 }
 
-KeyContext KeyEngine::keyContext() const noexcept
+KeyContext KeyEngine::keyContext (bool voice) const noexcept
 {
-    return { spectral.getBassLong(), chords.getKeyHint() };
+    return keyContextFor (profile, sourceMode, voice, spectral.getBassLong(), chords.getKeyHint());
 }
 
 void KeyEngine::publicationStep (double hop, bool hadSignal) noexcept
 {
-    double profile[numPitchClasses];
+    double mixed[numPitchClasses];
     const bool voice = vocalLike();
-    mixChroma (sourceMode, voice, spectral.getChromaLong(), spectral.getBassLong(), pitch.getVoiceChroma(), profile);
+    mixChroma (sourceMode, voice, spectral.getChromaLong(), spectral.getBassLong(), pitch.getVoiceChroma(), mixed);
 
     writeMeters();
     work.vocalLike = voice;
 
-    const auto context = keyContext();
-    decision.decide (scorer, { profile, chords.getLong(), context, activeSeconds, hop }, work);
+    const auto context = keyContext (voice);
+    decision.decide (scorer, { mixed, chords.getLong(), context, activeSeconds, hop }, work);
 
     if (hadSignal && activeSeconds > 0.0)
-        updateOrbit (hop);
+        updateOrbit (hop, context);
 
     orbit.copyTo (work);
     tryPublish();
@@ -140,13 +172,13 @@ void KeyEngine::writeMeters() noexcept
     work.bpm = tempo.getBpm() > 0.0 ? (float) tempo.getBpm() : decision.getRestoredBpm();
 }
 
-void KeyEngine::updateOrbit (double hop) noexcept
+void KeyEngine::updateOrbit (double hop, const KeyContext& context) noexcept
 {
     double shortTerm[numPitchClasses];
     std::copy (std::begin (spectral.getMixShort()), std::end (spectral.getMixShort()), shortTerm);
     analysis::normaliseToSum (shortTerm);
 
-    const auto ranked = scorer.rankKeys (shortTerm, chords.getShort(), keyContext());
+    const auto ranked = scorer.rankKeys (shortTerm, chords.getShort(), context);
     orbit.update (ranked, work.key, work.confirmed, activeSeconds, hop);
 }
 
@@ -156,6 +188,14 @@ void KeyEngine::tryPublish() noexcept
 
     if (lock.isLocked())
         published = work;
+
+    publicationPending = ! lock.isLocked();
+}
+
+void KeyEngine::retryPublication() noexcept
+{
+    if (publicationPending)
+        tryPublish();
 }
 
 void KeyEngine::readSnapshot (KeySnapshot& out) const noexcept
@@ -177,14 +217,13 @@ void KeyEngine::restoreResult (int key, float score, float bpm) noexcept
     // number, must never reach the display.
     if (key < -1 || key >= numKeys)
         key = -1;
-    if (! std::isfinite (score))
-        score = 0.0f;
-    if (! std::isfinite (bpm))
+    score = std::isfinite (score) ? analysis::clampTo (score, 0.0f, 1.0f) : 0.0f;
+    if (! (bpm >= lowestRestoredBpm && bpm <= highestRestoredBpm))
         bpm = 0.0f;
 
     work.score = score;
     work.key = key;
-    work.certainty = key < 0 ? 0.0f : score;
+    work.certainty = key < 0 ? 0.0f : std::min (score, (float) tuning::maxCertainty);
     work.bpm = bpm;
     work.confirmed = key >= 0;
     decision.restore (key, score, bpm);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ChordEvidence.h"
+#include "engine/EngineProfile.h"
 #include "engine/KeyDecision.h"
 #include "engine/KeyScorer.h"
 #include "engine/KeySnapshot.h"
@@ -13,6 +14,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -27,9 +29,18 @@ public:
     KeyEngine();
     ~KeyEngine();
 
+    // The host rates the analysis runs at: 8 kHz to 768 kHz, every rate audio hardware offers.
+    static constexpr double lowestSampleRate = 8000.0;
+    static constexpr double highestSampleRate = 768000.0;
+    static bool isAnalysableRate (double sampleRate) noexcept;
+
     // Designs the filters for the host rate and resets the analysis. Allocates; never
-    // call it concurrently with process.
+    // call it concurrently with process. Any other rate (not finite, not positive, outside
+    // the range above) stops the analysis and leaves the published result as it is.
     void prepare (double sampleRate);
+
+    // False until prepared with an analysable rate, and after a prepare with any other.
+    bool isAnalysing() const noexcept { return analysing; }
 
     // Back to "nothing heard yet": clears all evidence and publishes the empty snapshot.
     void reset() noexcept;
@@ -37,15 +48,27 @@ public:
     // A SourceMode value (0 Auto, 1 Beat, 2 Voz); already clamped by the caller.
     void setSourceMode (int mode) noexcept;
 
+    // The analysis rules; any thread, read by the audio thread at the start of every
+    // process call. Switching does not reset anything by itself: evidence gathered under
+    // the other rules stays until the next reset.
+    void setProfile (EngineProfile profile) noexcept;
+    EngineProfile getProfile() const noexcept;
+
     // Feeds mono samples through the analysis; publishes after every analysis step.
     void process (const float* samples, int count) noexcept;
+
+    // Publishes again when the last publication met a reader holding the lock; the
+    // processor calls it on every block, listening or not, so no result is lost.
+    void retryPublication() noexcept;
 
     // Copies the latest published result; any thread but the audio thread.
     void readSnapshot (KeySnapshot& out) const noexcept;
     KeySnapshot readSnapshot() const noexcept;
 
     // Shows a saved result until the analysis has evidence of its own. Only with the
-    // processor's callback lock held, never concurrently with process.
+    // processor's callback lock held, never concurrently with process. A score outside
+    // 0..1 is clamped, certainty is at most the engine's own 0.99, and a tempo that is not
+    // finite or lies outside 30..300 BPM counts as no tempo.
     void restoreResult (int key, float score, float bpm) noexcept;
 
     // Called on the audio thread right after every publication step with the snapshot
@@ -70,9 +93,9 @@ private:
     void analysisStep() noexcept;
     void publicationStep (double hop, bool hadSignal) noexcept;
     void writeMeters() noexcept;
-    void updateOrbit (double hop) noexcept;
+    void updateOrbit (double hop, const KeyContext& context) noexcept;
     bool vocalLike() const noexcept;
-    KeyContext keyContext() const noexcept;
+    KeyContext keyContext (bool voice) const noexcept;
     void tryPublish() noexcept;
 
     SignalConditioner conditioner;
@@ -87,10 +110,15 @@ private:
 
     int hopCounter = 0;
     int sourceMode = 0;
+    std::atomic<int> profileSetting { (int) EngineProfile::classic };
+    EngineProfile profile = EngineProfile::classic;
     double activeSeconds = 0.0;
+
+    bool analysing = false;
 
     KeySnapshot work, published;
     juce::SpinLock publishLock;
+    bool publicationPending = false;
     std::function<void (const KeySnapshot&)> publicationObserver;
     std::int64_t inputSampleCount = 0;
 

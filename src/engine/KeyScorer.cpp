@@ -94,8 +94,9 @@ void KeyScorer::scoreKeys (const double (&profile)[numPitchClasses], const doubl
     const double bassMax = std::max (0.0, *std::max_element (std::begin (bass), std::end (bass)));
 
     double total = 0.0;
-    for (double a : chords)
-        total += a;
+    if (context.chordEvidence)
+        for (double a : chords)
+            total += a;
 
     double mean = 0.0;
     for (double p : profile)
@@ -132,7 +133,7 @@ void KeyScorer::scoreKeys (const double (&profile)[numPitchClasses], const doubl
             s = tuning::harmonyShare * h + tuning::correlationShare * corr;
         }
 
-        if (context.keyHint >= 0 && context.keyHint == k)
+        if (context.hintBonus && context.keyHint >= 0 && context.keyHint == k)
             s += tuning::keyHintBonus;
 
         if (k >= numPitchClasses)

@@ -14,6 +14,8 @@ struct KeyContext
 {
     const double* bassLong = nullptr; // 12 values: the long bass accumulator
     int keyHint = -1;
+    bool hintBonus = true; // the hinted key scores a bonus
+    bool chordEvidence = true; // false: every key is scored as if no chord had been heard
 };
 
 // Scores the 24 keys against a pitch-class profile and chord evidence: template

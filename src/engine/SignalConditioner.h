@@ -14,6 +14,7 @@ class SignalConditioner
 {
 public:
     static constexpr int ringSize = 8192;
+    static constexpr float maxInput = 1000.0f;
 
     // Rates for a host rate; decimation is never below 1.
     static int decimationFor (double sampleRate) noexcept;
@@ -60,9 +61,11 @@ inline bool SignalConditioner::pushUntilDecimated (const float* x, int count, in
     {
         float v = x[consumed++];
 
-        // A NaN or infinity must never reach a filter state.
+        // A NaN or infinity must never reach a filter state, and a huge finite sample would
+        // overflow the filters or the spectrum: bound it far above any real audio.
         if (! std::isfinite (v))
             v = 0.0f;
+        v = std::clamp (v, -maxInput, maxInput);
 
         band = second.process (first.process ((double) v));
         produced = ++decimationPhase >= decimation;

@@ -27,18 +27,7 @@ void autocorrelate (const double* x, int count, double energy, int firstLag, int
 
 TempoEstimate TempoTracker::estimateFromEnvelope (double* x, int count, double envelopeRate, double* acf) noexcept
 {
-    double mean = 0.0;
-    for (int i = 0; i < count; ++i)
-        mean += x[i];
-    mean /= count;
-
-    double energy = 0.0;
-    for (int i = 0; i < count; ++i)
-    {
-        x[i] -= mean;
-        energy += x[i] * x[i];
-    }
-
+    const double energy = analysis::centre (x, count);
     if (energy < 1e-9)
         return {};
 
@@ -104,6 +93,7 @@ void TempoTracker::prepare (double analysisRate)
     onsetRing.resize (ringSize, 0.0f);
     envelopeScratch.resize (ringSize);
     acfScratch.resize ((size_t) std::ceil (envelopeRate * 60.0 / tuning::slowestBpm) + 2);
+    refined.prepare (envelopeRate);
 }
 
 void TempoTracker::reset() noexcept
@@ -114,11 +104,14 @@ void TempoTracker::reset() noexcept
     highBand.clearState();
     std::fill (std::begin (bandEnergy), std::end (bandEnergy), 0.0);
     std::fill (std::begin (prevLogEnergy), std::end (prevLogEnergy), 0.0);
+    std::fill (std::begin (riseSquares), std::end (riseSquares), 0.0);
+    riseCount = 0;
     std::fill (onsetRing.begin(), onsetRing.end(), 0.0f);
     envelopeCounter = onsetWrite = tempoCounter = 0;
     onsetCount = 0;
     historySize = 0;
     bpm = 0.0;
+    refined.reset();
 }
 
 void TempoTracker::addToBands (float s) noexcept
@@ -151,19 +144,41 @@ void TempoTracker::tick() noexcept
 void TempoTracker::addOnsetValue() noexcept
 {
     static constexpr double bandWeights[3] { 1.2, 1.0, 0.8 };
+    double rises[3];
     double onset = 0.0;
 
     for (int b = 0; b < 3; ++b)
     {
         const double e = std::log1p (tuning::onsetEnergyScale * bandEnergy[b] / envelopeDecimation);
-        onset += bandWeights[b] * std::max (e - prevLogEnergy[b], 0.0); // only rises count
+        rises[b] = std::max (e - prevLogEnergy[b], 0.0); // only rises count
+        onset += bandWeights[b] * rises[b];
         prevLogEnergy[b] = e;
         bandEnergy[b] = 0.0;
     }
 
+    const double normalised = normalisedOnset (rises);
+    if (profile == EngineProfile::refined)
+        onset = normalised;
+
     onsetRing[(size_t) onsetWrite] = (float) onset;
     onsetWrite = (onsetWrite + 1) % ringSize;
     ++onsetCount;
+}
+
+// Each band's rise over the root mean square of its rises since the reset, so that every
+// band counts alike whatever its level.
+double TempoTracker::normalisedOnset (const double (&rises)[3]) noexcept
+{
+    ++riseCount;
+    double onset = 0.0;
+
+    for (int b = 0; b < 3; ++b)
+    {
+        riseSquares[b] += rises[b] * rises[b];
+        onset += rises[b] / (std::sqrt (riseSquares[b] / (double) riseCount) + 1e-9);
+    }
+
+    return onset;
 }
 
 void TempoTracker::estimateTempo() noexcept
@@ -173,6 +188,12 @@ void TempoTracker::estimateTempo() noexcept
 
     for (int i = 0; i < count; ++i)
         x[i] = onsetRing[(size_t) analysis::positiveModulo (onsetWrite - count + i, ringSize)];
+
+    if (profile == EngineProfile::refined)
+    {
+        refined.estimate (x, count);
+        return;
+    }
 
     const auto estimate = estimateFromEnvelope (x, count, envelopeRate, acfScratch.data());
 

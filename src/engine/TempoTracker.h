@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/Biquad.h"
+#include "engine/EngineProfile.h"
+#include "engine/RefinedTempo.h"
 
 #include <cstdint>
 #include <vector>
@@ -36,14 +38,20 @@ public:
     void addToBands (float s) noexcept;
     void tick() noexcept;
 
-    double getBpm() const noexcept { return bpm; }
+    // Which onset values and which estimator the following ticks use; both estimators keep
+    // their own state until the next reset.
+    void setProfile (EngineProfile p) noexcept { profile = p; }
+
+    double getBpm() const noexcept { return profile == EngineProfile::refined ? refined.getBpm() : bpm; }
     int getEnvelopeDecimation() const noexcept { return envelopeDecimation; }
     double getEnvelopeRate() const noexcept { return envelopeRate; }
     int getHistorySize() const noexcept { return historySize; }
     const double* getHistory() const noexcept { return bpmHistory; }
+    const RefinedTempo& getRefined() const noexcept { return refined; }
 
 private:
     void addOnsetValue() noexcept;
+    double normalisedOnset (const double (&rises)[3]) noexcept;
     void estimateTempo() noexcept;
     void record (double estimate) noexcept;
 
@@ -59,6 +67,11 @@ private:
     double bpmHistory[maxHistory] {};
     int historySize = 0;
     double bpm = 0.0;
+
+    EngineProfile profile = EngineProfile::classic;
+    double riseSquares[3] {};
+    std::int64_t riseCount = 0;
+    RefinedTempo refined;
 
     std::vector<double> envelopeScratch, acfScratch;
 };

@@ -126,9 +126,60 @@ juce::Font LookAndFeel::getPopupMenuFont()
     return makeFont (14.0f, FontWeight::regular);
 }
 
+void LookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area, const juce::String& sectionName)
+{
+    g.setFont (makeFont (getPopupMenuFont().getHeight(), FontWeight::bold));
+    g.setColour (findColour (juce::PopupMenu::headerTextColourId));
+    g.drawFittedText (sectionName, area.getX() + 12, area.getY(), area.getWidth() - 16, juce::roundToInt ((float) area.getHeight() * 0.8f), juce::Justification::bottomLeft, 1);
+}
+
+juce::Font LookAndFeel::getAlertWindowTitleFont()
+{
+    return makeFont (17.0f, FontWeight::bold);
+}
+
+juce::Font LookAndFeel::getAlertWindowMessageFont()
+{
+    return makeFont (14.0f, FontWeight::regular);
+}
+
+juce::Font LookAndFeel::getAlertWindowFont()
+{
+    return makeFont (13.0f, FontWeight::regular);
+}
+
 juce::Font LookAndFeel::getLabelFont (juce::Label& label)
 {
     return makeFont (juce::jlimit (10.0f, 14.0f, (float) label.getHeight() * 0.6f), FontWeight::medium);
+}
+
+namespace
+{
+    juce::Rectangle<float> fieldFrame (int width, int height)
+    {
+        return { 0.5f, 0.5f, juce::jmax ((float) width - 1.0f, 0.0f), juce::jmax ((float) height - 1.0f, 0.0f) };
+    }
+
+    float fieldCorner (int height)
+    {
+        return juce::jmin (9.0f, (float) height / 2.0f);
+    }
+} // namespace
+
+void LookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    g.setColour (editor.findColour (juce::TextEditor::backgroundColourId));
+    g.fillRoundedRectangle (fieldFrame (width, height), fieldCorner (height));
+}
+
+void LookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    if (! editor.isEnabled())
+        return;
+
+    const bool focused = editor.hasKeyboardFocus (true) && ! editor.isReadOnly();
+    g.setColour (editor.findColour (focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
+    g.drawRoundedRectangle (fieldFrame (width, height), fieldCorner (height), 1.0f);
 }
 
 void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)

@@ -4,8 +4,8 @@
 
 namespace vyr::vyr_default
 {
-// The kit's skin: Poppins fonts, the theme's popup menus, text buttons with a glowing
-// accent face for "primary" buttons, labels and a rotary knob.
+// The kit's skin: Poppins fonts, the theme's popup menus and dialogs, text buttons with a
+// glowing accent face for "primary" buttons, labels and a rotary knob.
 //
 // Component properties read:
 //  "primary" (buttons, as bool) - accent gradient face, white text
@@ -24,8 +24,20 @@ public:
 
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
     juce::Font getPopupMenuFont() override;
+    // The stock header emboldens a font by name, which finds a system font, not ours.
+    void drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area, const juce::String& sectionName) override;
+
+    // Alert windows (dialogs): their title, message, text fields and buttons in the kit's fonts.
+    juce::Font getAlertWindowTitleFont() override;
+    juce::Font getAlertWindowMessageFont() override;
+    juce::Font getAlertWindowFont() override;
 
     juce::Font getLabelFont (juce::Label& label) override;
+
+    // Text fields framed like the kit's small controls, in dialogs too (where the stock look
+    // draws only a faint underline).
+    void fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
+    void drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
 
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
 

@@ -1,10 +1,17 @@
 #include "kit/ThemeFile.h"
 
 #include "base/SettingsFolder.h"
+#include "base/SmallFile.h"
 #include "kit/Theme.h"
 
 namespace vyr
 {
+namespace
+{
+    // Far more than one word and its white space.
+    constexpr size_t maxThemeFileBytes = 4096;
+} // namespace
+
 juce::File themeFile()
 {
     return settingsFolder().getChildFile ("theme.txt");
@@ -12,10 +19,10 @@ juce::File themeFile()
 
 void readThemeFile()
 {
-    const auto file = themeFile();
+    juce::String text;
 
-    if (file.existsAsFile())
-        lightTheme.store (file.loadFileAsString().trim().equalsIgnoreCase ("light"));
+    if (readSmallTextFile (themeFile(), maxThemeFileBytes, text))
+        lightTheme.store (text.trim().equalsIgnoreCase ("light"));
 }
 
 void writeThemeFile (bool light)

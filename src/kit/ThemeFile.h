@@ -8,7 +8,8 @@ namespace vyr
 juce::File themeFile();
 
 // Sets the theme flag from the theme file when it exists: light when its trimmed text is
-// "light" in any case, dark for anything else. A missing file leaves the flag as it is.
+// "light" in any case, dark for anything else. A missing file, or one that is not a small
+// regular file, leaves the flag as it is.
 void readThemeFile();
 
 // Replaces the theme file with "light" or "dark"; a failure to write is ignored.

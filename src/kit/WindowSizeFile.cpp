@@ -1,6 +1,7 @@
 #include "kit/WindowSizeFile.h"
 
 #include "base/SettingsFolder.h"
+#include "base/SmallFile.h"
 
 #ifndef JucePlugin_Name
     #define JucePlugin_Name "VYR-KEY"
@@ -8,6 +9,12 @@
 
 namespace vyr
 {
+namespace
+{
+    // Far more than a width and its white space.
+    constexpr size_t maxWindowSizeFileBytes = 4096;
+} // namespace
+
 juce::File windowSizeFile()
 {
     return settingsFolder().getChildFile (juce::String ("window_") + JucePlugin_Name + ".txt");
@@ -15,12 +22,12 @@ juce::File windowSizeFile()
 
 int readSavedWindowWidth()
 {
-    const auto file = windowSizeFile();
+    juce::String text;
 
-    if (! file.existsAsFile())
+    if (! readSmallTextFile (windowSizeFile(), maxWindowSizeFileBytes, text))
         return defaultWindowWidth;
 
-    const int width = file.loadFileAsString().trim().getIntValue();
+    const int width = text.trim().getIntValue();
     return width >= minimumWindowWidth && width <= maximumWindowWidth ? width : defaultWindowWidth;
 }
 

@@ -13,7 +13,8 @@ constexpr int defaultWindowWidth = 1100;
 // integer with no line break. The height is never stored.
 juce::File windowSizeFile();
 
-// The saved width when the file holds one from 660 to 1760, otherwise 1100.
+// The saved width when the file is a small regular file holding one from 660 to 1760,
+// otherwise 1100.
 int readSavedWindowWidth();
 
 // Replaces the file with the width; a failure to write is ignored.

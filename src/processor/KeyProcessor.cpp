@@ -25,12 +25,23 @@ void KeyProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     engine.prepare (sampleRate);
 
     // A re-preparation must not blank the display: the key on show stays until the
-    // new analysis has evidence of its own.
-    if (shown.key >= 0)
+    // new analysis has evidence of its own. (A rate the engine cannot analyse changed
+    // nothing that was shown.)
+    if (shown.key >= 0 && engine.isAnalysing())
         engine.restoreResult (shown.key, shown.score, shown.bpm);
 
     monoBuffer.resize ((size_t) std::max (8192, samplesPerBlock), 0.0f);
     setLatencySamples (0);
+}
+
+void KeyProcessor::chooseEngineProfile (EngineProfile profile)
+{
+    if (engine.getProfile() == profile)
+        return;
+
+    // The rules first: a block that sees the request also sees the new rules.
+    engine.setProfile (profile);
+    resetRequested.store (true);
 }
 
 namespace
@@ -60,6 +71,8 @@ void KeyProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     if (resetRequested.exchange (false))
         engine.reset();
 
+    engine.retryPublication();
+
     if (! (listenValue->load() > 0.5f))
         return;
 
@@ -77,10 +90,12 @@ bool KeyProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     const auto input = layouts.getMainInputChannelSet();
     const auto output = layouts.getMainOutputChannelSet();
 
-    if (input != output)
-        return false;
+    // A host may name a mono track's one channel as any single speaker (a VST3 host
+    // often says "left"): every one-channel set is mono.
+    if (input.size() == 1 && output.size() == 1)
+        return true;
 
-    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+    return input == output && output == juce::AudioChannelSet::stereo();
 }
 
 int KeyProcessor::getNumPrograms()

@@ -39,6 +39,10 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
 
+    // The analysis rules as the user picks them: a change resets the analysis, so that no
+    // result mixes evidence weighed under both.
+    void chooseEngineProfile (EngineProfile profile);
+
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 

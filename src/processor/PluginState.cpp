@@ -10,6 +10,7 @@
 namespace
 {
 constexpr const char* stateType = "VYRKEY";
+constexpr const char* profileProperty = "engineProfile";
 
 // A key saved by this processor is a plain integer; anything else restores no key.
 int savedKey (const juce::var& value)
@@ -31,14 +32,56 @@ float savedNumber (const juce::ValueTree& tree, const char* property, float lowe
     return std::isfinite (value) ? (float) juce::jlimit ((double) lowest, (double) highest, value) : 0.0f;
 }
 
-// A parameter value that is not a number would reach the audio thread as NaN; without it
-// the parameter falls back to its default.
-void dropNonFiniteParameterValues (juce::ValueTree& tree)
+// Optional sign, digits with at most one decimal point, optional exponent: the way numbers
+// are written into a state. Text such as "abc" or "" would otherwise read as 0.
+bool isDecimalNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
+    auto skipDigits = [&p]
+    {
+        int count = 0;
+        for (; p.isDigit(); ++p)
+            ++count;
+        return count;
+    };
+
+    if (*p == '+' || *p == '-')
+        ++p;
+
+    int digits = skipDigits();
+    if (*p == '.')
+    {
+        ++p;
+        digits += skipDigits();
+    }
+
+    if (digits == 0)
+        return false;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '+' || *p == '-')
+            ++p;
+        if (skipDigits() == 0)
+            return false;
+    }
+
+    return p.isEmpty();
+}
+
+// A parameter value that is not a number would reach the audio thread as NaN or as an
+// arbitrary 0; without it the parameter falls back to its default.
+void dropParameterValuesThatAreNotNumbers (juce::ValueTree& tree)
 {
     for (auto child : tree)
     {
         const auto& value = child.getProperty ("value");
-        if (! value.isVoid() && ! std::isfinite ((double) value))
+        if (value.isVoid())
+            continue;
+
+        if (! isDecimalNumber (value.toString()) || ! std::isfinite ((double) value))
             child.removeProperty ("value", nullptr);
     }
 }
@@ -54,6 +97,12 @@ void KeyProcessor::getStateInformation (juce::MemoryBlock& destData)
     state.setProperty ("lastKey", snapshot.key, nullptr);
     state.setProperty ("lastScore", (double) snapshot.score, nullptr);
     state.setProperty ("lastBpm", (double) snapshot.bpm, nullptr);
+
+    // Only a refined state says so: a classic one stays exactly as it always was.
+    if (engine.getProfile() == EngineProfile::refined)
+        state.setProperty (profileProperty, profileName (EngineProfile::refined), nullptr);
+    else
+        state.removeProperty (profileProperty, nullptr);
 
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -73,6 +122,10 @@ void KeyProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     presets.currentName = tree.getProperty ("preset", "Default").toString();
 
+    // No reset: the key restored below stays on show under the restored rules.
+    const bool refined = tree.getProperty (profileProperty).toString() == profileName (EngineProfile::refined);
+    engine.setProfile (refined ? EngineProfile::refined : EngineProfile::classic);
+
     const int key = savedKey (tree.getProperty ("lastKey"));
     if (key >= 0 && key < numKeys)
     {
@@ -82,6 +135,6 @@ void KeyProcessor::setStateInformation (const void* data, int sizeInBytes)
         engine.restoreResult (key, score, bpm);
     }
 
-    dropNonFiniteParameterValues (tree);
+    dropParameterValuesThatAreNotNumbers (tree);
     parameters.replaceState (tree);
 }

@@ -10,6 +10,26 @@ namespace
 constexpr const char* rootTag = "VYRPRESET";
 constexpr const char* parameterTag = "P";
 
+// File names may have 255 bytes, and the file is first written under
+// <name>_tempXXXXXXXX.vyrp beside the target: that leaves 255 - 5 - 8 - 5 bytes for the name.
+constexpr size_t maxNameBytes = 237;
+
+// The longest start of name that fits maxNameBytes of UTF-8 without splitting a character.
+juce::String fitToNameBytes (const juce::String& name)
+{
+    size_t bytes = 0;
+    int characters = 0;
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p, ++characters)
+    {
+        bytes += juce::CharPointer_UTF8::getBytesRequiredFor (*p);
+        if (bytes > maxNameBytes)
+            return name.substring (0, characters).trimEnd();
+    }
+
+    return name;
+}
+
 void applyParameter (PresetStore& store, const juce::XmlElement& element)
 {
     auto* parameter = store.parameters->getParameter (element.getStringAttribute ("id"));
@@ -67,7 +87,7 @@ bool loadUserPreset (PresetStore& store, const juce::File& file)
 
 juce::File userPresetFileFor (const juce::String& typedName)
 {
-    const auto name = juce::File::createLegalFileName (typedName.trim());
+    const auto name = fitToNameBytes (juce::File::createLegalFileName (typedName.trim()));
     if (name.isEmpty())
         return {};
 

@@ -13,7 +13,9 @@
 bool loadUserPreset (PresetStore& store, const juce::File& file);
 
 // The file a typed preset name is saved to, or an empty File when nothing is left of the
-// name once trimmed and stripped of characters that cannot appear in a file name.
+// name once trimmed and stripped of characters that cannot appear in a file name. The name
+// keeps at most 128 characters and 237 bytes of UTF-8, so that the temporary file written
+// beside it still has a legal name.
 juce::File userPresetFileFor (const juce::String& typedName);
 
 // Writes every parameter's plain value to the preset file of typedName, replacing an older

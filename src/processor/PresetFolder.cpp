@@ -1,6 +1,7 @@
 #include "processor/PresetFolder.h"
 
 #include "base/SettingsFolder.h"
+#include "base/SmallFile.h"
 
 #include <algorithm>
 
@@ -38,7 +39,7 @@ juce::Array<juce::File> listUserPresets()
         return presets;
 
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
-        if (isPresetFileName (file.getFileName()))
+        if (isPresetFileName (file.getFileName()) && vyr::isRegularFile (file))
             presets.add (file);
 
     std::sort (presets.begin(), presets.end(), comesBefore);

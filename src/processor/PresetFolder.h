@@ -10,5 +10,6 @@ juce::File presetsFolder();
 bool isPresetFileName (const juce::String& fileName);
 
 // The user preset files directly inside the presets folder, whatever the case of their
-// ".vyrp" extension, ordered by full path ignoring case.
+// ".vyrp" extension, ordered by full path ignoring case. Only regular files (links followed)
+// are listed: a device or a pipe would be read without end or block the message thread.
 juce::Array<juce::File> listUserPresets();

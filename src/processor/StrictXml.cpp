@@ -1,5 +1,7 @@
 #include "processor/StrictXml.h"
 
+#include "base/SmallFile.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -7,7 +9,7 @@
 namespace
 {
 constexpr juce::uint32 binaryXmlMagic = 0x21324356;
-constexpr juce::int64 maxFileBytes = 1 << 20;
+constexpr size_t maxFileBytes = 1 << 20;
 constexpr int maxNesting = 64;
 
 bool endsWithClosingBracket (const char* bytes, size_t numBytes)
@@ -121,11 +123,8 @@ std::unique_ptr<juce::XmlElement> parseStrictXml (const char* bytes, size_t numB
 
 std::unique_ptr<juce::XmlElement> readStrictXmlFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maxFileBytes)
-        return {};
-
     juce::MemoryBlock data;
-    if (! file.loadFileAsData (data) || data.getSize() > (size_t) maxFileBytes)
+    if (! vyr::readSmallFile (file, maxFileBytes, data))
         return {};
 
     const auto* bytes = static_cast<const char*> (data.getData());

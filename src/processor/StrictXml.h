@@ -14,8 +14,8 @@
 // nests deeper than any of our documents plausibly would.
 std::unique_ptr<juce::XmlElement> parseStrictXml (const char* bytes, size_t numBytes);
 
-// A small XML file (UTF-8, or UTF-16 with a byte-order mark); null when missing, too large,
-// unreadable or malformed.
+// A small regular XML file (UTF-8, or UTF-16 with a byte-order mark); null when missing, not
+// a regular file, too large, unreadable or malformed.
 std::unique_ptr<juce::XmlElement> readStrictXmlFile (const juce::File& file);
 
 // The framework's binary XML form (magic number, stored length, text); null as its own reader

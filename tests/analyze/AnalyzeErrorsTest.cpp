@@ -106,6 +106,8 @@ TEST (AnalyzeErrors, UsageErrorsExitWithTwoAndPrintTheUsage)
         { good, "--jobs" },
         { "--source", "loud", good },
         { "--source" },
+        { "--profile", "fast", good },
+        { "--profile=Refined", good },
         { "--json", "--trace", good },
         { "--json=yes", good },
     };
@@ -117,12 +119,14 @@ TEST (AnalyzeErrors, UsageErrorsExitWithTwoAndPrintTheUsage)
         EXPECT_EQ (run.status, 2) << shown;
         EXPECT_EQ (run.out, "") << shown;
         EXPECT_TRUE (juce::String (run.err).startsWith ("vyr-key-analyze: ")) << shown << ": " << run.err;
-        EXPECT_TRUE (juce::String (run.err).contains ("usage: vyr-key-analyze [--source auto|beat|voz] [--json | --trace] [--jobs N] FILE...")) << shown;
+        EXPECT_TRUE (juce::String (run.err).contains ("usage: vyr-key-analyze [--source auto|beat|voz] [--profile classic|refined] [--json | --trace] [--jobs N] FILE...")) << shown;
     }
 
     // The same options spelled correctly are accepted.
     for (const auto& arguments : { juce::StringArray { "--jobs", "2", "--source", "beat", good },
                                    juce::StringArray { "--jobs=1", "--source=voz", "--json", good },
-                                   juce::StringArray { "--trace", "--", good } })
+                                   juce::StringArray { "--trace", "--", good },
+                                   juce::StringArray { "--profile", "classic", good },
+                                   juce::StringArray { "--profile=refined", good } })
         EXPECT_EQ (runAnalyser (arguments).status, 0) << arguments.joinIntoString (" ");
 }

@@ -55,28 +55,36 @@ bool writeFixture (const juce::File& file, const KeyCase& keyCase)
 TEST (AnalyzeKeys, FixturesOfEveryFormatAnalyseToTheirKey)
 {
     FixtureFolder folder;
-    juce::StringArray arguments { "--json" };
+    juce::StringArray files;
 
     for (const auto& keyCase : keyCases)
     {
         const auto file = folder.file (keyCase.name);
         ASSERT_TRUE (writeFixture (file, keyCase)) << keyCase.name << " (MP3 needs lame: run scripts/setup.sh)";
-        arguments.add (file.getFullPathName());
+        files.add (file.getFullPathName());
     }
 
-    const auto run = runAnalyser (arguments);
-    ASSERT_EQ (run.status, 0) << run.err;
-    const auto lines = run.outLines();
-    ASSERT_EQ (lines.size(), (int) std::size (keyCases));
-
-    for (size_t i = 0; i < std::size (keyCases); ++i)
+    for (const char* profile : { "classic", "refined" })
     {
-        const auto result = juce::JSON::parse (lines[(int) i]);
-        const auto& keyCase = keyCases[i];
-        EXPECT_EQ ((int) result["key"], keyCase.key) << keyCase.name << " analysed as " << result["keyName"].toString();
-        EXPECT_TRUE ((bool) result["confirmed"]) << keyCase.name;
-        EXPECT_NEAR ((double) result["durationSeconds"], fixtureSeconds, 0.1) << keyCase.name;
-        EXPECT_NEAR ((double) result["bpm"], 120.0, 1.0) << keyCase.name;
+        juce::StringArray arguments { "--json", "--profile", profile };
+        arguments.addArray (files);
+
+        const auto run = runAnalyser (arguments);
+        ASSERT_EQ (run.status, 0) << run.err;
+        const auto lines = run.outLines();
+        ASSERT_EQ (lines.size(), (int) std::size (keyCases));
+
+        for (size_t i = 0; i < std::size (keyCases); ++i)
+        {
+            const auto result = juce::JSON::parse (lines[(int) i]);
+            const auto& keyCase = keyCases[i];
+            SCOPED_TRACE (juce::String (keyCase.name) + ", " + profile);
+            EXPECT_EQ (result["profile"].toString(), profile);
+            EXPECT_EQ ((int) result["key"], keyCase.key) << "analysed as " << result["keyName"].toString();
+            EXPECT_TRUE ((bool) result["confirmed"]);
+            EXPECT_NEAR ((double) result["durationSeconds"], fixtureSeconds, 0.1);
+            EXPECT_NEAR ((double) result["bpm"], 120.0, 1.0);
+        }
     }
 }
 

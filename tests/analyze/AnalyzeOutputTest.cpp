@@ -99,7 +99,7 @@ TEST (AnalyzeTrace, EveryPublicationStepIsOneJsonLineAndRunsRepeatIdentically)
     EXPECT_EQ (first.out, second.out);
 
     const auto lines = first.outLines();
-    const auto expectedFields = withFields (snapshotFields, { "file", "step", "inputSamples" });
+    const auto expectedFields = withFields (snapshotFields, { "file", "step", "inputSamples", "profile" });
     int line = 0;
 
     for (const auto& entry : fixture.entries)
@@ -113,6 +113,7 @@ TEST (AnalyzeTrace, EveryPublicationStepIsOneJsonLineAndRunsRepeatIdentically)
             const auto object = parseJson (lines[line]);
             ASSERT_EQ (memberNames (object), expectedFields) << lines[line];
             EXPECT_EQ (object["file"].toString(), entry.file.getFullPathName());
+            EXPECT_EQ (object["profile"].toString(), "refined");
             EXPECT_EQ ((int) object["step"], step);
             EXPECT_EQ ((juce::int64) object["inputSamples"], (juce::int64) (step + 1) * 1024 * entry.decimation);
 
@@ -203,9 +204,10 @@ TEST (AnalyzeJson, CarriesEveryFieldAndTheLastPublishedSnapshot)
     const auto lines = json.outLines();
     ASSERT_EQ (lines.size(), 1);
     const auto result = parseJson (lines[0]);
-    EXPECT_EQ (memberNames (result), withFields (snapshotFields, { "file", "durationSeconds", "keyName", "camelot" }));
+    EXPECT_EQ (memberNames (result), withFields (snapshotFields, { "file", "durationSeconds", "keyName", "camelot", "profile" }));
 
     EXPECT_EQ (result["file"].toString(), path);
+    EXPECT_EQ (result["profile"].toString(), "refined"); // the analyser's default
     EXPECT_DOUBLE_EQ ((double) result["durationSeconds"], entry.frames / entry.sampleRate);
     EXPECT_EQ (result["keyName"].toString(), keyName ((int) result["key"]));
     EXPECT_EQ (result["camelot"].toString(), camelotCode ((int) result["key"]));

@@ -77,26 +77,31 @@ TEST (AnalyzeRenderedProgressions, NamesTheKeyInEveryMajorAndMinorKey)
     ASSERT_TRUE (renderAll (renderings, folder)) << "fluidsynth failed: run scripts/setup.sh";
     keepCopiesIfAsked (renderings);
 
-    juce::StringArray arguments { "--json" };
-    for (const auto& rendering : renderings)
-        arguments.add (rendering.audio.getFullPathName());
-
-    const auto run = runAnalyser (arguments);
-    ASSERT_EQ (run.status, 0) << run.err;
-    const auto lines = run.outLines();
-    ASSERT_EQ (lines.size(), (int) renderings.size());
-
-    for (size_t i = 0; i < renderings.size(); ++i)
+    for (const char* profile : { "classic", "refined" })
     {
-        const auto result = juce::JSON::parse (lines[(int) i]);
-        const int expected = renderings[i].key;
-        const int found = (int) result["key"];
+        SCOPED_TRACE (profile);
+        juce::StringArray arguments { "--json", "--profile", profile };
+        for (const auto& rendering : renderings)
+            arguments.add (rendering.audio.getFullPathName());
 
-        std::cout << "  " << keyName (expected).paddedRight (' ', 9) << " -> " << keyName (found).paddedRight (' ', 9)
-                  << (result["confirmed"] ? " confirmed" : " tentative") << "  certainty " << (double) result["certainty"]
-                  << "  " << (double) result["bpm"] << " BPM\n";
+        const auto run = runAnalyser (arguments);
+        ASSERT_EQ (run.status, 0) << run.err;
+        const auto lines = run.outLines();
+        ASSERT_EQ (lines.size(), (int) renderings.size());
+        std::cout << "  " << profile << ":\n";
 
-        EXPECT_EQ (found, expected) << "rendered in " << keyName (expected) << ", analysed as " << keyName (found);
-        EXPECT_TRUE ((bool) result["confirmed"]) << keyName (expected);
+        for (size_t i = 0; i < renderings.size(); ++i)
+        {
+            const auto result = juce::JSON::parse (lines[(int) i]);
+            const int expected = renderings[i].key;
+            const int found = (int) result["key"];
+
+            std::cout << "  " << keyName (expected).paddedRight (' ', 9) << " -> " << keyName (found).paddedRight (' ', 9)
+                      << (result["confirmed"] ? " confirmed" : " tentative") << "  certainty " << (double) result["certainty"]
+                      << "  " << (double) result["bpm"] << " BPM\n";
+
+            EXPECT_EQ (found, expected) << "rendered in " << keyName (expected) << ", analysed as " << keyName (found);
+            EXPECT_TRUE ((bool) result["confirmed"]) << keyName (expected);
+        }
     }
 }

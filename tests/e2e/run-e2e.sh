@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# End to end, as a user would: the standalone app on a private JACK server and X display
-# listens to a chord progression in D major, shows the key, and SEND writes it for VYR-TUNE.
+# End to end, as a new user would: the standalone app, started with no settings at all on a
+# private X display while a private JACK server runs, chooses JACK, listens to a chord
+# progression in D major with its outputs connected to nothing (no feedback loop through the
+# speakers), shows the key, and SEND writes it for VYR-TUNE.
 #   run-e2e.sh STANDALONE_APP ARTEFACT_DIR
 VYR_PROCESS_LIFETIME=150
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,7 +20,8 @@ mkdir -p "$artefacts"
 rm -f "$artefacts"/e2e-*.png
 
 vyr_make_temp_home
-vyr_write_standalone_settings VYR-KEY.settings system
+settings="$HOME/.config/VYR-KEY.settings"
+[ ! -e "$settings" ] || vyr_fail "the fresh HOME already has settings"
 exchange="$HOME/Documents/DI-DEDIVI/VYR/vyr-key.txt"
 
 "$here/make-progression.sh" "$VYR_TMP/progression.wav" 6
@@ -81,6 +84,13 @@ for ((second = 1; second <= max_seconds; ++second)); do
 done
 import -window root "$artefacts/e2e-before-send.png"
 [ "$confirmed" -eq 1 ] || vyr_fail "no key was confirmed within $max_seconds s of audio"
+
+# Its inputs went to the server's capture ports, but its outputs to nothing: on a first
+# start the app plays nothing back (a JACK user may still connect them by hand).
+for port in VYR-KEY:out_1 VYR-KEY:out_2; do
+    [ "$(jack_lsp -c "$port" | grep -c '^   ')" -eq 0 ] || vyr_fail "$port is connected: $(jack_lsp -c "$port" | tr '\n' ' ')"
+done
+vyr_jack_connected VYR-KEY:in_1 'system:capture_1' || vyr_fail "the app did not take the JACK server's capture ports as its input"
 [ ! -e "$exchange" ] || vyr_fail "vyr-key.txt existed before SEND"
 
 # SEND TO VYR-TUNE: the button's centre, (872 + 198 / 2, 646 + 36 / 2) in design units.

@@ -180,6 +180,39 @@ TEST_F (KeyContentTest, ContextMenuResetShowsNoToastButResetButtonDoes)
     EXPECT_DOUBLE_EQ (content.getToastSeconds(), 1.8);
 }
 
+TEST_F (KeyContentTest, ContextMenuTogglesRefinedAnalysisWithATickAndAReset)
+{
+    const auto itemsOf = [this]
+    {
+        juce::StringArray items;
+        const auto menu = content.makeContextMenu();
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            items.add (item.isSeparator ? juce::String ("---") : juce::String (item.itemID) + " " + item.text + (item.isTicked ? " [x]" : ""));
+        }
+        return items;
+    };
+
+    const auto refinedItem = juce::String::fromUTF8 ("2 An\xc3\xa1lisis refinado");
+    auto items = itemsOf();
+    ASSERT_EQ (items.size(), 4) << items.joinIntoString (" | ");
+    EXPECT_EQ (items[0], juce::String::fromUTF8 ("1 Reiniciar el an\xc3\xa1lisis"));
+    EXPECT_EQ (items[1], refinedItem);
+    EXPECT_EQ (items[2], "---");
+
+    content.handleContextMenuResult (KeyContent::contextMenuRefined);
+    EXPECT_EQ (processor.engine.getProfile(), EngineProfile::refined);
+    EXPECT_TRUE (processor.resetRequested.exchange (false));
+    EXPECT_EQ (itemsOf()[1], refinedItem + " [x]");
+    EXPECT_TRUE (content.getToastText().isEmpty());
+
+    content.handleContextMenuResult (KeyContent::contextMenuRefined);
+    EXPECT_EQ (processor.engine.getProfile(), EngineProfile::classic);
+    EXPECT_TRUE (processor.resetRequested.load());
+    EXPECT_EQ (itemsOf()[1], refinedItem);
+}
+
 TEST_F (KeyContentTest, PresetBoxFollowsPresetChangedElsewhereWithinASecond)
 {
     EXPECT_EQ (content.getPresetBox().presetName, "Default");

@@ -1,8 +1,11 @@
 #include "editor/PresetMenu.h"
 #include "processor/PresetFolder.h"
 
+#include "MessagePump.h"
 #include "ScopedTempHome.h"
 #include "StateTestSupport.h"
+#include "kit/KitGraphics.h"
+#include "kit/LookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -164,4 +167,76 @@ TEST_F (PresetMenuTest, VeryLongListingNeverReachesTheCommandIds)
     EXPECT_EQ (lines[lines.size() - 4], "4999 p3999");
     EXPECT_EQ (lines[lines.size() - 2], "5000 Save preset...");
     EXPECT_EQ (std::count (lines.begin(), lines.end(), "5000 Save preset..."), 1);
+}
+
+namespace
+{
+// Width of the pixels that differ from the background in one row of a picture.
+int inkWidth (const juce::Image& image, juce::Rectangle<int> row, juce::Colour background)
+{
+    int left = row.getRight(), right = row.getX() - 1;
+    for (int y = row.getY(); y < row.getBottom(); ++y)
+        for (int x = row.getX(); x < row.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            if (std::abs (c.getRed() - background.getRed()) + std::abs (c.getGreen() - background.getGreen()) + std::abs (c.getBlue() - background.getBlue()) > 90)
+            {
+                left = std::min (left, x);
+                right = std::max (right, x);
+            }
+        }
+    return right - left + 1;
+}
+
+int textWidth (const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    return juce::roundToInt (glyphs.getBoundingBox (0, -1, true).getWidth());
+}
+} // namespace
+
+// The menu as shown, in the window's look: its section header in the kit's bold font, its
+// items in the kit's regular font, none in a system font. Needs a display.
+TEST_F (PresetMenuTest, TextsInTheKitsFontsOnDisplay)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+
+    vyr::vyr_default::LookAndFeel lookAndFeel;
+    vyr::applyThemeColours (lookAndFeel);
+    juce::Component target;
+    target.setLookAndFeel (&lookAndFeel);
+    target.setBounds (200, 200, 170, 32);
+    target.addToDesktop (0);
+    target.setVisible (true);
+
+    showPresetMenu (store, &target, {});
+    juce::Component* menu = nullptr;
+    testpump::pumpUntil ([&]
+                         {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c != &target && c->isShowing() && c->getNumChildComponents() >= 6)
+                menu = c;
+        return menu != nullptr; });
+    ASSERT_NE (menu, nullptr);
+
+    const auto picture = menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f);
+    const auto background = lookAndFeel.findColour (juce::PopupMenu::backgroundColourId);
+    // Inside the menu's outline (Acapella is not ticked, so its row holds only its text).
+    const auto header = menu->getChildComponent (0)->getBounds().reduced (3, 0);
+    const auto acapella = menu->getChildComponent (3)->getBounds().reduced (3, 0);
+
+    const auto kitBold = textWidth (vyr::makeFont (14.0f, vyr::bold), "FACTORY");
+    const auto systemBold = textWidth (juce::Font (14.0f, juce::Font::bold), "FACTORY");
+    ASSERT_GT (std::abs (kitBold - systemBold), 3) << "the two fonts cannot be told apart by width";
+    EXPECT_NEAR (inkWidth (picture, header, background), kitBold, 2);
+    // Items are drawn at most (row height - 2) / 1.3 high, which is less than the menu font's 14.
+    const auto itemFont = vyr::makeFont (juce::jmin (14.0f, (float) (acapella.getHeight() - 2) / 1.3f), vyr::regular);
+    EXPECT_NEAR (inkWidth (picture, acapella, background), textWidth (itemFont, "Acapella"), 2);
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    testpump::pumpFor (100);
+    target.setLookAndFeel (nullptr);
 }

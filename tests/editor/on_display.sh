@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the dialog tests that need a screen on a private X display with a window manager.
+# Runs the menu and dialog tests that need a screen on a private X display with a window manager.
 # Arguments: <state test binary>
 source "$(dirname "$0")/../hosts/lib.sh"
 
@@ -9,9 +9,9 @@ vyr_make_temp_home
 vyr_start_display 1280x800
 
 status=0
-"$binary" --gtest_filter='SavePresetDialogTest.*OnDisplay:SavePresetDialogTest.WindowAsTheUserSeesIt' \
+"$binary" --gtest_filter='*OnDisplay:SavePresetDialogTest.WindowAsTheUserSeesIt' \
     > "$VYR_TMP/gtest.log" 2>&1 || status=$?
 cat "$VYR_TMP/gtest.log"
 [ "$status" -eq 0 ] || vyr_fail "dialog tests failed (status $status)"
 ! grep -q '^\[  SKIPPED \]' "$VYR_TMP/gtest.log" || vyr_fail "a dialog test skipped although a display was running"
-grep -q '^\[  PASSED  \] 2 tests\.' "$VYR_TMP/gtest.log" || vyr_fail "the two dialog tests did not both run and pass"
+grep -q '^\[  PASSED  \] 4 tests\.' "$VYR_TMP/gtest.log" || vyr_fail "the four menu and dialog tests did not all run and pass"

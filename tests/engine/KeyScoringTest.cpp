@@ -1,4 +1,5 @@
 #include "engine/ChordEvidence.h"
+#include "engine/KeyDecision.h"
 #include "engine/KeyScorer.h"
 #include "engine/KeyVocabulary.h"
 
@@ -142,6 +143,70 @@ TEST (KeyScoring, HintedRelativeKeyTakesFirstPlace)
 
     // Minor first, its relative major hinted.
     EXPECT_EQ (rankWith ({ { 21, 0.80 }, { 0, 0.79 } }, 0).keys[0], 0);
+}
+
+// Worked by hand from the templates, the harmony weights and each profile's rules.
+TEST (KeyScoring, EachProfileRanksTheWorkedCases)
+{
+    constexpr auto classic = EngineProfile::classic;
+    constexpr auto refined = EngineProfile::refined;
+    constexpr int autoMode = 0, beat = 1, voz = 2;
+
+    struct Case
+    {
+        const char* name;
+        double profile[12];
+        std::vector<std::pair<int, double>> chords;
+        int keyHint;
+    };
+    const Case scale { "C major scale, C and G chords, G hinted", { 1, 0, 1, 0, 1, 1, 0, 1, 0, 1, 0, 1 }, { { 0, 0.6 }, { 7, 0.4 } }, 7 };
+    const Case voice { "a sung line on C, E minor chords", { 3, 0, 1, 0, 2, 1, 0, 2, 0, 1, 0, 0.5 }, { { 16, 1.0 } }, -1 };
+    const Case relative { "flat profile, C and A minor chords", { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 }, { { 0, 1.0 }, { 21, 0.9 } }, 21 };
+    const Case relativeUnhinted { relative.name, { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 }, { { 0, 1.0 }, { 21, 0.9 } }, -1 };
+
+    struct Row
+    {
+        const Case& input;
+        EngineProfile profile;
+        int source;
+        bool vocalLike;
+        int key;
+        double score;
+    };
+    const Row rows[] = {
+        // The hint's bonus makes G major win in classic only.
+        { scale, classic, beat, false, 7, 0.998467 },
+        { scale, refined, beat, false, 0, 0.944993 },
+        // A voice: refined ignores the chord detector's E minor.
+        { voice, classic, voz, false, 16, 0.807099 },
+        { voice, refined, voz, false, 0, 0.966298 },
+        { voice, refined, autoMode, true, 0, 0.966298 },
+        { voice, classic, autoMode, true, 16, 0.807099 },
+        { voice, refined, autoMode, false, 16, 0.807099 },
+        { voice, refined, beat, true, 16, 0.807099 },
+        // The hint still settles a close relative key, bonus or not.
+        { relative, classic, beat, false, 21, 0.704671 },
+        { relative, refined, beat, false, 21, 0.55 },
+        { relativeUnhinted, refined, beat, false, 0, 0.55 },
+    };
+
+    KeyScorer scorer;
+    for (const auto& row : rows)
+    {
+        double chords[24] {};
+        for (auto [chord, weight] : row.input.chords)
+            chords[chord] = weight;
+
+        // The profile as the engine mixes it for the source; no instrumental bass.
+        double mixed[12];
+        mixChroma (row.source, row.vocalLike, row.input.profile, noBass, row.input.profile, mixed);
+
+        const auto context = keyContextFor (row.profile, row.source, row.vocalLike, noBass, row.input.keyHint);
+        const auto ranked = scorer.rankKeys (mixed, chords, context);
+        SCOPED_TRACE (std::string (row.input.name) + ", " + profileName (row.profile) + ", source " + std::to_string (row.source) + (row.vocalLike ? ", voice" : ""));
+        EXPECT_EQ (ranked.keys[0], row.key) << keyName (ranked.keys[0]);
+        EXPECT_NEAR (ranked.scores[0], row.score, 1e-6);
+    }
 }
 
 TEST (ChordEvidence, MatchesTriadsWithHandWorkedScores)

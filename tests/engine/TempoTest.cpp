@@ -2,6 +2,7 @@
 #include "KeyEngineTestAccess.h"
 #include "TestSignals.h"
 
+#include "engine/AnalysisMath.h"
 #include "engine/TempoTracker.h"
 
 #include <gtest/gtest.h>
@@ -14,19 +15,48 @@ struct HistoryRow
     double bpm;
 };
 
-// An envelope of unit pulses every period values.
-std::vector<double> pulses (int count, int period)
-{
-    std::vector<double> x ((size_t) count, 0.0);
-    for (int i = 0; i < count; i += period)
-        x[(size_t) i] = 1.0;
-    return x;
-}
-
 TempoEstimate estimate (std::vector<double> x, double envelopeRate = 100.0)
 {
     std::vector<double> acf ((size_t) std::ceil (envelopeRate) + 2);
     return TempoTracker::estimateFromEnvelope (x.data(), (int) x.size(), envelopeRate, acf.data());
+}
+
+// An envelope of pulses every period values whose heights repeat the given pattern.
+std::vector<double> pulses (int count, int period, std::vector<double> heights = { 1.0 })
+{
+    std::vector<double> x ((size_t) count, 0.0);
+    for (int i = 0, n = 0; i < count; i += period, ++n)
+        x[(size_t) i] = heights[(size_t) n % heights.size()];
+    return x;
+}
+
+// Unit pulses every 50 values buried in seeded uniform noise of the given level.
+std::vector<double> noisyPulses (double level)
+{
+    auto x = pulses (1024, 50);
+    unsigned state = 7u;
+    for (auto& v : x)
+    {
+        state = state * 1664525u + 1013904223u;
+        v += level * (double) (state >> 8) / 16777216.0;
+    }
+    return x;
+}
+
+// The published tempo after a single classic estimate: 0 when it was rejected.
+double classicTempo (const std::vector<double>& x)
+{
+    const auto e = estimate (x);
+    return e.made ? TempoTracker::tempoFromHistory (&e.bpm, 1) : -99.0;
+}
+
+double refinedTempo (const std::vector<std::vector<double>>& envelopes)
+{
+    RefinedTempo tempo;
+    tempo.prepare (100.0);
+    for (auto x : envelopes)
+        tempo.estimate (x.data(), (int) x.size());
+    return tempo.getBpm();
 }
 } // namespace
 
@@ -90,26 +120,33 @@ TEST (Tempo, RatesFollowTheAnalysisRate)
 
 TEST (Tempo, ClickTrackAt120FromTheFirstEstimate)
 {
-    for (double clickBpm : { 120.0, 240.0 })
-    {
-        EngineHarness h (48000.0);
-        h.feed (testsignals::clickTrack (clickBpm, 48000.0, 15.0));
-
-        for (size_t i = 0; i < h.steps.size(); ++i)
+    for (auto profile : { EngineProfile::classic, EngineProfile::refined })
+        for (double clickBpm : { 120.0, 240.0 })
         {
-            const double seconds = (double) h.inputSamplesAtStep[i] / 48000.0;
-            if (seconds < 3.99)
-            {
-                ASSERT_EQ (h.steps[i].bpm, 0.0f) << clickBpm << " at " << seconds;
-            }
-            else if (seconds > 4.01)
-            {
-                ASSERT_EQ (h.steps[i].bpm, 120.0f) << clickBpm << " at " << seconds;
-            }
-        }
+            SCOPED_TRACE (profileName (profile));
+            EngineHarness h (48000.0);
+            h.engine.setProfile (profile);
+            h.feed (testsignals::clickTrack (clickBpm, 48000.0, 15.0));
 
-        EXPECT_EQ (KeyEngineTestAccess::tempo (h.engine).getHistorySize(), 9);
-    }
+            for (size_t i = 0; i < h.steps.size(); ++i)
+            {
+                const double seconds = (double) h.inputSamplesAtStep[i] / 48000.0;
+                if (seconds < 3.99)
+                {
+                    ASSERT_EQ (h.steps[i].bpm, 0.0f) << clickBpm << " at " << seconds;
+                }
+                else if (seconds > 4.01)
+                {
+                    ASSERT_EQ (h.steps[i].bpm, 120.0f) << clickBpm << " at " << seconds;
+                }
+            }
+
+            // Only the profile's own estimator runs: estimates at 4, 5, ... 15 s.
+            const bool refined = profile == EngineProfile::refined;
+            const auto& tempo = KeyEngineTestAccess::tempo (h.engine);
+            EXPECT_EQ (tempo.getHistorySize(), refined ? 0 : 9);
+            EXPECT_EQ (tempo.getRefined().getEstimateCount(), refined ? 12 : 0);
+        }
 }
 
 TEST (Tempo, FlatEnvelopeLeavesTheTempoAlone)
@@ -136,5 +173,109 @@ TEST (Tempo, RestoredTempoShowsUntilTheEngineHasItsOwn)
     {
         const double seconds = (double) h.inputSamplesAtStep[i] / 48000.0;
         ASSERT_EQ (h.steps[i].bpm, seconds < 3.99 ? 97.0f : (seconds > 4.01 ? 120.0f : h.steps[i].bpm)) << seconds;
+    }
+}
+
+TEST (Tempo, EachProfileEstimatesTheWorkedEnvelopes)
+{
+    // The classic estimator's own correlation at lag 50 must fall below its acceptance
+    // threshold for the noisy row to show what it is meant to.
+    std::vector<double> acf (102);
+    auto noisy = noisyPulses (1.0);
+    TempoTracker::estimateFromEnvelope (noisy.data(), 1024, 100.0, acf.data());
+    ASSERT_LT (acf[50], 0.3);
+
+    struct Row
+    {
+        const char* name;
+        std::vector<double> envelope;
+        double classic, refined;
+    };
+    const Row rows[] = {
+        { "every 50", pulses (1024, 50), 120, 120 },
+        { "every 60", pulses (1024, 60), 100, 100 },
+        { "every 25: 240 BPM lies outside both ranges", pulses (1024, 25), 120, 120 },
+        { "every 100: refined prefers the double", pulses (1024, 100), 60, 120 },
+        { "every 25, heights 4 1 1", pulses (1024, 25, { 4, 1, 1 }), 80, 120 },
+        { "every 50 in noise: classic rejects it", noisyPulses (1.0), 0, 120 },
+    };
+
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ (classicTempo (row.envelope), row.classic) << row.name;
+        EXPECT_EQ (refinedTempo ({ row.envelope }), row.refined) << row.name;
+    }
+}
+
+TEST (Tempo, RefinedAveragesItsCorrelationsSinceTheReset)
+{
+    // Alone the last envelope says 120; two earlier ones at 100 BPM outweigh it.
+    EXPECT_EQ (refinedTempo ({ pulses (1024, 60), pulses (1024, 60), pulses (1024, 50) }), 100.0);
+    EXPECT_EQ (refinedTempo ({ pulses (1024, 60), pulses (1024, 50), pulses (1024, 50) }), 120.0);
+
+    RefinedTempo tempo;
+    tempo.prepare (100.0);
+    auto x = pulses (1024, 60);
+    ASSERT_TRUE (tempo.estimate (x.data(), 1024));
+    const double atSixty = tempo.getMeanCorrelation()[60];
+
+    // A flat envelope is no estimate: the mean, its count and the tempo stay.
+    std::vector<double> flat (1024, 0.25);
+    EXPECT_FALSE (tempo.estimate (flat.data(), 1024));
+    EXPECT_EQ (tempo.getEstimateCount(), 1);
+    EXPECT_EQ (tempo.getMeanCorrelation()[60], atSixty);
+    EXPECT_EQ (tempo.getBpm(), 100.0);
+
+    tempo.reset();
+    EXPECT_EQ (tempo.getBpm(), 0.0);
+    EXPECT_EQ (tempo.getEstimateCount(), 0);
+}
+
+TEST (Tempo, RefinedLagsInterpolateAndEndAtTheLastLag)
+{
+    EXPECT_EQ (RefinedTempo::maxLagFor (100.0), 403);
+    EXPECT_EQ (RefinedTempo::maxLagFor (100.2272727), 404);
+
+    const double r[4] { 0.0, 1.0, 2.0, 4.0 };
+    const std::pair<double, double> rows[] = { { 1.0, 1.0 }, { 1.25, 1.25 }, { 2.5, 3.0 }, { 2.0, 2.0 }, { 3.0, 0.0 }, { 3.5, 0.0 } };
+    for (auto [lag, expected] : rows)
+        EXPECT_DOUBLE_EQ (RefinedTempo::correlationAt (r, 3, lag), expected) << lag;
+
+    const std::pair<double, double> halves[] = { { 0.5, 0.0 }, { 1.5, 2.0 }, { 2.5, 2.0 }, { 119.5, 120.0 }, { 120.5, 120.0 }, { 120.49, 120.0 }, { 120.51, 121.0 }, { -1.5, -2.0 } };
+    for (auto [x, expected] : halves)
+        EXPECT_EQ (analysis::roundHalfEven (x), expected) << x;
+}
+
+TEST (Tempo, RefinedCorrelationIsThePlainSumInIndexOrder)
+{
+    // Short envelopes leave the last lags beyond their end.
+    for (int count : { 1024, 700, 401 })
+    {
+        auto x = noisyPulses (0.5);
+        x.resize ((size_t) count);
+
+        std::vector<double> centred (x);
+        double mean = 0.0, energy = 0.0;
+        for (double v : centred)
+            mean += v;
+        mean /= count;
+        for (double& v : centred)
+        {
+            v -= mean;
+            energy += v * v;
+        }
+
+        RefinedTempo tempo;
+        tempo.prepare (100.0);
+        ASSERT_TRUE (tempo.estimate (x.data(), count));
+
+        for (int lag = 0; lag <= tempo.getMaxLag(); ++lag)
+        {
+            double sum = 0.0;
+            for (int i = lag; i < count; ++i)
+                sum += centred[(size_t) (i - lag)] * centred[(size_t) i];
+
+            ASSERT_EQ (tempo.getMeanCorrelation()[lag], lag < count ? sum / energy : 0.0) << count << " lag " << lag;
+        }
     }
 }

@@ -50,8 +50,8 @@ protected:
             return;
         }
 
-        // JUCE prefixes the parameter's URI with the kind of identifier it is.
-        EXPECT_TRUE (parameter.id.endsWith (juce::String (VYR_TEST_LV2_URI) + ":" + parameterId)) << parameter.id;
+        // Each parameter is a control port, which JUCE's host names by its symbol.
+        EXPECT_EQ (parameter.id, "sym:" + parameterId);
     }
 
     PluginLoader loader;

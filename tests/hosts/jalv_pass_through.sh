@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The LV2 bundle in jalv on a private JACK dummy server: jack-play feeds it stereo
 # tone bursts, jack-record takes its output, and the recording must hold the bursts
-# at the same level and in the same shape on each channel. jack-play's path is not
+# at the same level and in the same shape on each channel, and jalv shows and sets the
+# plug-in's controls. jack-play's path is not
 # bit-transparent, so the comparison is by level and correlation, not sample by sample.
 # Arguments: <bundle.lv2> <plug-in URI> <vyr-plugin-host>
 source "$(dirname "$0")/lib.sh"
@@ -28,10 +29,29 @@ vyr_spawn jalv stdbuf -oL jalv -x -n host "$uri" < "$VYR_TMP/jalv.in"
 jalv_pid=$VYR_LAST_PID
 vyr_wait_for_ports host:audio_in_1 host:audio_in_2 host:audio_out_1 host:audio_out_2
 
-# Both parameters are controls jalv can set.
-echo controls >&9
-vyr_wait_until 10 grep -q 'listen' "$VYR_TMP/jalv.log" || vyr_fail "jalv lists no 'listen' control"
-grep -q 'source' "$VYR_TMP/jalv.log" || vyr_fail "jalv lists no 'source' control"
+# Sends one console command to jalv and waits for its answer to hold each of the
+# given lines (jalv prints "symbol = value" for every control it shows).
+jalv_expect()
+{
+    local command=$1
+    shift
+    local before
+    before=$(wc -l < "$VYR_TMP/jalv.log")
+    echo "$command" >&9
+    local line
+    for line in "$@"; do
+        vyr_wait_until 10 eval 'tail -n +$((before + 1)) "$VYR_TMP/jalv.log" | grep -qF -- "$line"' \
+            || vyr_fail "after '$command' jalv does not show '$line'"
+    done
+}
+
+# Both parameters are controls jalv shows and sets: their defaults, a factory preset's
+# values and a value set by hand.
+jalv_expect controls "source = 0.000000" "listen = 1.000000"
+jalv_expect "preset $uri:preset3" "source = 2.000000" "listen = 1.000000"
+jalv_expect "set listen 0" "listen = 0.000000"
+jalv_expect "set source 1" "source = 1.000000"
+jalv_expect controls "source = 1.000000" "listen = 0.000000"
 
 xrun_count()
 {

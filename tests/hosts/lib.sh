@@ -241,8 +241,8 @@ vyr_make_temp_home()
     mkdir -p "$HOME/.config" "$HOME/Documents"
 }
 
-# Writes the standalone wrapper's settings: JACK as the audio device and the input
-# not muted (the wrapper mutes it by default against feedback).
+# Writes the standalone wrapper's settings: JACK as the audio device, nothing else (the
+# app must listen to its input without being told).
 # Arguments: settings file name (default VYR-KEY.settings), JACK device name.
 vyr_write_standalone_settings()
 {
@@ -254,7 +254,6 @@ vyr_write_standalone_settings()
   <VALUE name="audioSetup">
     <DEVICESETUP deviceType="JACK" audioOutputDeviceName="$device" audioInputDeviceName="$device"/>
   </VALUE>
-  <VALUE name="shouldMuteInput" val="0"/>
 </PROPERTIES>
 EOF
 }
@@ -277,7 +276,7 @@ vyr_wait_for_window()
 }
 
 # Starts the standalone app (after vyr_start_jack and vyr_start_display) in a fresh
-# HOME whose settings put it on JACK with its input unmuted, and waits until its window
+# HOME whose settings put it on JACK, and waits until its window
 # shows and its JACK ports exist. Sets VYR_APP_PID and VYR_APP_WINDOW.
 # Arguments: executable, product name (window title, JACK client, settings file).
 vyr_start_standalone()

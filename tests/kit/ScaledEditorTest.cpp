@@ -1,5 +1,6 @@
 #include "KitTestSupport.h"
 #include "ScopedTempHome.h"
+#include "SpecialFiles.h"
 
 #include "base/SettingsFolder.h"
 #include "kit/ScaledEditor.h"
@@ -260,5 +261,41 @@ TEST_F (ScaledEditorTest, PaintFillsTheThemeBackground)
         const auto image = kittest::render (editor, juce::Colours::red);
         EXPECT_EQ (image.getPixelAt (10, 10), vyr::palette().background) << light;
         EXPECT_EQ (image.getPixelAt (1090, 690), vyr::palette().background) << light;
+    }
+}
+
+TEST_F (ScaledEditorTest, SettingsFilesThatAreNotSmallRegularFilesAreIgnored)
+{
+    // Each would be read without end, block the window's opening, or be read whole.
+    enum class Shape
+    {
+        linkToDevZero,
+        pipe,
+        oversized
+    };
+
+    for (auto shape : { Shape::linkToDevZero, Shape::pipe, Shape::oversized })
+    {
+        SCOPED_TRACE ((int) shape);
+        const auto padding = juce::String::repeatedString (" ", 8192);
+        for (const auto& file : { vyr::themeFile(), vyr::windowSizeFile() })
+        {
+            file.deleteFile();
+            if (shape == Shape::linkToDevZero)
+                ASSERT_TRUE (specialfiles::linkToDevZero (file));
+            else if (shape == Shape::pipe)
+                ASSERT_TRUE (specialfiles::makeFifo (file));
+            else
+                ASSERT_TRUE (file.replaceWithText ((file == vyr::themeFile() ? "light" : "900") + padding));
+        }
+
+        vyr::lightTheme.store (false);
+        int width = 0;
+        EXPECT_TRUE (specialfiles::finishesPromptly (vyr::themeFile(), []
+                                                     { vyr::readThemeFile(); }));
+        EXPECT_TRUE (specialfiles::finishesPromptly (vyr::windowSizeFile(), [&width]
+                                                     { width = vyr::readSavedWindowWidth(); }));
+        EXPECT_FALSE (vyr::lightTheme.load());
+        EXPECT_EQ (width, vyr::defaultWindowWidth);
     }
 }

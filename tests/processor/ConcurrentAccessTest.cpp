@@ -7,8 +7,8 @@
 #include <atomic>
 #include <thread>
 
-// The threads of a running plug-in: the audio thread processes, the editor reads and
-// asks for resets, the host restores a saved result under the callback lock.
+// The threads of a running plug-in: the audio thread processes, the editor reads, asks
+// for resets and switches the analysis rules, the host restores a saved result under the callback lock.
 TEST (ConcurrentAccess, ReadersResetsAndRestoresWhileProcessing)
 {
     KeyProcessor processor;
@@ -28,6 +28,8 @@ TEST (ConcurrentAccess, ReadersResetsAndRestoresWhileProcessing)
                                 reads.fetch_add (1);
                                 if (i % 5000 == 0)
                                     processor.resetRequested = true;
+                                if (i % 7000 == 0)
+                                    processor.chooseEngineProfile (i % 14000 == 0 ? EngineProfile::refined : EngineProfile::classic);
                                 std::this_thread::yield();
                             } });
 

@@ -133,6 +133,13 @@ TEST (KeyProcessor, BusLayouts)
     } cases[] = {
         { Set::stereo(), Set::stereo(), true },
         { Set::mono(), Set::mono(), true },
+        // How hosts name a mono track's one channel.
+        { Set::channelSetWithChannels ({ Set::left }), Set::channelSetWithChannels ({ Set::left }), true },
+        { Set::channelSetWithChannels ({ Set::right }), Set::channelSetWithChannels ({ Set::right }), true },
+        { Set::discreteChannels (1), Set::discreteChannels (1), true },
+        { Set::channelSetWithChannels ({ Set::left }), Set::mono(), true },
+        { Set::channelSetWithChannels ({ Set::left }), Set::stereo(), false },
+        { Set::discreteChannels (2), Set::discreteChannels (2), false },
         { Set::mono(), Set::stereo(), false },
         { Set::stereo(), Set::mono(), false },
         { Set::create5point1(), Set::create5point1(), false },

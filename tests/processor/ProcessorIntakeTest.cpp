@@ -164,26 +164,33 @@ TEST (ProcessorIntake, BlockSizeDoesNotChangeTheResults)
 {
     const auto signal = testsignals::concat (testsignals::chord ({ 48, 60, 64, 67 }, 48000.0, 7.0),
                                              testsignals::clickTrack (120.0, 48000.0, 5.0));
-    std::vector<std::vector<KeySnapshot>> runs;
 
-    for (int blockSize : { 1, 512, 4096, 10000 })
+    for (auto profile : { EngineProfile::classic, EngineProfile::refined })
     {
-        KeyProcessor processor;
-        processor.prepareToPlay (48000.0, blockSize);
-        runs.emplace_back();
-        auto& steps = runs.back();
-        processor.engine.setPublicationObserver ([&steps] (const KeySnapshot& s)
-                                                 { steps.push_back (s); });
-        play (processor, signal, blockSize);
-    }
+        SCOPED_TRACE (profileName (profile));
+        std::vector<std::vector<KeySnapshot>> runs;
 
-    // 10000 does not divide the signal: compare the steps every run reached.
-    const size_t common = runs.back().size();
-    ASSERT_GT (common, 100u);
-    for (size_t r = 1; r < runs.size(); ++r)
-    {
-        ASSERT_GE (runs[r].size(), common);
-        for (size_t i = 0; i < common; ++i)
-            ASSERT_TRUE (snapshotsIdentical (runs[0][i], runs[r][i])) << "run " << r << " step " << i;
+        for (int blockSize : { 1, 512, 4096, 10000 })
+        {
+            KeyProcessor processor;
+            processor.engine.setProfile (profile);
+            processor.prepareToPlay (48000.0, blockSize);
+            runs.emplace_back();
+            auto& steps = runs.back();
+            processor.engine.setPublicationObserver ([&steps] (const KeySnapshot& s)
+                                                     { steps.push_back (s); });
+            play (processor, signal, blockSize);
+        }
+
+        // 10000 does not divide the signal: compare the steps every run reached.
+        const size_t common = runs.back().size();
+        ASSERT_GT (common, 100u);
+        EXPECT_GT (runs[0][common - 1].bpm, 0.0f); // the tempo stage ran
+        for (size_t r = 1; r < runs.size(); ++r)
+        {
+            ASSERT_GE (runs[r].size(), common);
+            for (size_t i = 0; i < common; ++i)
+                ASSERT_TRUE (snapshotsIdentical (runs[0][i], runs[r][i])) << "run " << r << " step " << i;
+        }
     }
 }

@@ -35,6 +35,7 @@ struct Scenario
 {
     double sampleRate;
     int blockSize;
+    EngineProfile profile;
 };
 
 // Plays music through a prepared processor with a reset, source changes, listening
@@ -43,6 +44,7 @@ struct Scenario
 allocationcounter::Counts playAndCount (const Scenario& scenario, std::int64_t& reads, KeySnapshot& last)
 {
     KeyProcessor processor;
+    processor.engine.setProfile (scenario.profile);
     processor.prepareToPlay (scenario.sampleRate, scenario.blockSize);
 
     // A busy reader can make publications skip, so the last result is taken from the
@@ -122,19 +124,21 @@ TEST (RealtimeSafety, CounterSeesHeapUse)
 
 TEST (RealtimeSafety, ProcessBlockNeverTouchesTheHeap)
 {
-    for (const Scenario& scenario : { Scenario { 48000.0, 512 }, Scenario { 44100.0, 64 }, Scenario { 96000.0, 4096 } })
-    {
-        std::int64_t reads = 0;
-        KeySnapshot last;
-        const auto counts = playAndCount (scenario, reads, last);
+    for (auto profile : { EngineProfile::classic, EngineProfile::refined })
+        for (const Scenario& scenario : { Scenario { 48000.0, 512, profile }, Scenario { 44100.0, 64, profile }, Scenario { 96000.0, 4096, profile } })
+        {
+            SCOPED_TRACE (profileName (profile));
+            std::int64_t reads = 0;
+            KeySnapshot last;
+            const auto counts = playAndCount (scenario, reads, last);
 
-        EXPECT_EQ (counts.allocations, 0) << scenario.sampleRate;
-        EXPECT_EQ (counts.frees, 0) << scenario.sampleRate;
-        EXPECT_GT (reads, 0) << scenario.sampleRate;
+            EXPECT_EQ (counts.allocations, 0) << scenario.sampleRate;
+            EXPECT_EQ (counts.frees, 0) << scenario.sampleRate;
+            EXPECT_GT (reads, 0) << scenario.sampleRate;
 
-        // The analysis ran after the reset: evidence, a tempo and a key.
-        EXPECT_GT (last.activeSeconds, 4.0f) << scenario.sampleRate;
-        EXPECT_GE (last.key, 0) << scenario.sampleRate;
-        EXPECT_GT (last.bpm, 0.0f) << scenario.sampleRate;
-    }
+            // The analysis ran after the reset: evidence, a tempo and a key.
+            EXPECT_GT (last.activeSeconds, 4.0f) << scenario.sampleRate;
+            EXPECT_GE (last.key, 0) << scenario.sampleRate;
+            EXPECT_GT (last.bpm, 0.0f) << scenario.sampleRate;
+        }
 }

@@ -115,17 +115,22 @@ TEST (PluginState, LastKeyOutsideTheKeysRestoresParametersOnly)
 
 TEST (PluginState, ScoreAndTempoFallBackToZero)
 {
+    // A tempo outside 30..300 BPM is no tempo; certainty never exceeds the engine's 0.99.
     struct Case
     {
         const char* attributes;
-        float score, bpm;
+        float score, certainty, bpm;
     };
     const Case cases[] = {
-        { "lastKey=\"4\"", 0.0f, 0.0f },
-        { "lastKey=\"4\" lastScore=\"0.7\"", 0.7f, 0.0f },
-        { "lastKey=\"4\" lastBpm=\"120\"", 0.0f, 120.0f },
-        { "lastKey=\"4\" lastScore=\"nan\" lastBpm=\"inf\"", 0.0f, 0.0f },
-        { "lastKey=\"4\" lastScore=\"7\" lastBpm=\"-80\"", 1.0f, 0.0f },
+        { "lastKey=\"4\"", 0.0f, 0.0f, 0.0f },
+        { "lastKey=\"4\" lastScore=\"0.7\"", 0.7f, 0.7f, 0.0f },
+        { "lastKey=\"4\" lastBpm=\"120\"", 0.0f, 0.0f, 120.0f },
+        { "lastKey=\"4\" lastScore=\"nan\" lastBpm=\"inf\"", 0.0f, 0.0f, 0.0f },
+        { "lastKey=\"4\" lastScore=\"7\" lastBpm=\"-80\"", 1.0f, 0.99f, 0.0f },
+        { "lastKey=\"4\" lastScore=\"1e300\" lastBpm=\"1e300\"", 1.0f, 0.99f, 0.0f },
+        { "lastKey=\"4\" lastScore=\"0.5\" lastBpm=\"99999999\"", 0.5f, 0.5f, 0.0f },
+        { "lastKey=\"4\" lastScore=\"0.5\" lastBpm=\"29.5\"", 0.5f, 0.5f, 0.0f },
+        { "lastKey=\"4\" lastScore=\"0.5\" lastBpm=\"300\"", 0.5f, 0.5f, 300.0f },
     };
     for (const auto& c : cases)
     {
@@ -136,7 +141,7 @@ TEST (PluginState, ScoreAndTempoFallBackToZero)
         EXPECT_EQ (snapshot.key, 4);
         EXPECT_TRUE (snapshot.confirmed);
         EXPECT_EQ (snapshot.score, c.score);
-        EXPECT_EQ (snapshot.certainty, c.score);
+        EXPECT_EQ (snapshot.certainty, c.certainty);
         EXPECT_EQ (snapshot.bpm, c.bpm);
     }
 }
@@ -167,12 +172,26 @@ TEST (PluginState, RootNameIgnoresCaseOnly)
 
 TEST (PluginState, ParameterValueThatIsNotANumberFallsBackToDefault)
 {
-    KeyProcessor processor;
-    setPlain (processor, "listen", 0.0f);
-    restore (processor, binaryOf ("<VYRKEY><PARAM id=\"source\" value=\"1\"/><PARAM id=\"listen\" value=\"nan\"/></VYRKEY>"));
-    EXPECT_EQ (plainValueOf (processor, "source"), 1.0f);
-    EXPECT_EQ (plainValueOf (processor, "listen"), 1.0f);
-    EXPECT_EQ (*processor.listenValue, 1.0f);
+    // "listen" defaults to on; each of these would otherwise have switched it off.
+    for (const char* value : { "nan", "abc", "", "  ", "-", "1e", ".", "0x", "0 0", "inf" })
+    {
+        SCOPED_TRACE (juce::String ("'") + value + "'");
+        KeyProcessor processor;
+        setPlain (processor, "listen", 0.0f);
+        restore (processor, binaryOf (juce::String ("<VYRKEY><PARAM id=\"source\" value=\"1\"/><PARAM id=\"listen\" value=\"") + value + "\"/></VYRKEY>"));
+        EXPECT_EQ (plainValueOf (processor, "source"), 1.0f);
+        EXPECT_EQ (plainValueOf (processor, "listen"), 1.0f);
+        EXPECT_EQ (*processor.listenValue, 1.0f);
+    }
+
+    // Numbers in any plain decimal spelling are taken as they are.
+    for (const char* value : { "0", "0.0", " 0 ", "-0.", ".0", "0e5", "+0.0E-3" })
+    {
+        SCOPED_TRACE (juce::String ("'") + value + "'");
+        KeyProcessor processor;
+        restore (processor, binaryOf (juce::String ("<VYRKEY><PARAM id=\"listen\" value=\"") + value + "\"/></VYRKEY>"));
+        EXPECT_EQ (plainValueOf (processor, "listen"), 0.0f);
+    }
 }
 
 TEST (PluginState, BlocksThatAreNotAStateChangeNothing)

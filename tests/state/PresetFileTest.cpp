@@ -2,6 +2,7 @@
 #include "processor/PresetFolder.h"
 
 #include "ScopedTempHome.h"
+#include "SpecialFiles.h"
 #include "StateTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,48 @@ TEST_F (PresetFileTest, NamesThatCleanToNothingSaveNothing)
     EXPECT_EQ (home.documents().getNumberOfChildFiles (juce::File::findFiles), 0);
 }
 
+TEST_F (PresetFileTest, LongNamesAreCutToFitTheFileSystemAtACharacterBoundary)
+{
+    // The temporary file beside the preset adds "_temp", 8 hex digits and ".vyrp" to the
+    // name, so the name itself keeps at most 237 bytes of UTF-8 (and 128 characters).
+    const auto zhe = juce::String::charToString ((juce::juce_wchar) 0x0436); // 2 bytes
+    const auto han = juce::String::charToString ((juce::juce_wchar) 0x6f22); // 3 bytes
+    const auto smile = juce::String::charToString ((juce::juce_wchar) 0x1f600); // 4 bytes
+    auto times = [] (const juce::String& s, int n)
+    { return juce::String::repeatedString (s, n); };
+
+    struct Case
+    {
+        const char* what;
+        juce::String typed, saved;
+    };
+    const Case cases[] = {
+        { "120 Cyrillic letters", times (zhe, 120), times (zhe, 118) },
+        { "128 CJK characters", times (han, 128), times (han, 79) },
+        { "60 emoji", times (smile, 60), times (smile, 59) },
+        { "118 Cyrillic letters fit whole", times (zhe, 118), times (zhe, 118) },
+        { "a cut just after a space", "a" + times (zhe, 117) + " " + times (zhe, 5), "a" + times (zhe, 117) },
+        { "200 ASCII letters", times ("x", 200), times ("x", 128) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (saveUserPreset (store, c.typed));
+        EXPECT_EQ (store.currentName, c.saved);
+        EXPECT_LE (c.saved.getNumBytesAsUTF8(), 237u);
+
+        const auto file = folder().getChildFile (c.saved + ".vyrp");
+        EXPECT_TRUE (file.existsAsFile());
+        store.currentName = "Default";
+        EXPECT_TRUE (loadUserPreset (store, file));
+        EXPECT_EQ (store.currentName, c.saved);
+        EXPECT_TRUE (file.deleteFile());
+    }
+
+    EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+
 TEST_F (PresetFileTest, NamesNeverLeaveThePresetsFolder)
 {
     for (const char* typed : { "../../escape", "..", "/etc/passwd", "~/x", "a\\..\\..\\b", ".hidden" })
@@ -212,4 +255,33 @@ TEST_F (PresetFileTest, DamagedAndHostileFilesLoadNothing)
         EXPECT_EQ (plainValueOf (processor, "source"), 1.0f);
         EXPECT_EQ (store.currentName, "Instrumental");
     }
+}
+
+TEST_F (PresetFileTest, OnlyRegularFilesAreListedOrLoaded)
+{
+    writePreset ("Pad.vyrp", "<VYRPRESET><P id=\"source\" v=\"2\"/></VYRPRESET>");
+    const auto zero = folder().getChildFile ("zero.vyrp");
+    const auto fifo = folder().getChildFile ("fifo.vyrp");
+    const auto linked = folder().getChildFile ("linked.vyrp");
+    ASSERT_TRUE (specialfiles::linkToDevZero (zero));
+    ASSERT_TRUE (specialfiles::makeFifo (fifo));
+    ASSERT_TRUE (folder().getChildFile ("Pad.vyrp").createSymbolicLink (linked, true));
+
+    // A link to a preset is still a preset.
+    EXPECT_EQ (namesListed(), (juce::StringArray { "linked.vyrp", "Pad.vyrp" }));
+
+    store.applyFactory (1);
+    for (const auto& file : { zero, fifo })
+    {
+        SCOPED_TRACE (file.getFileName());
+        bool loaded = true;
+        EXPECT_TRUE (specialfiles::finishesPromptly (fifo, [&]
+                                                     { loaded = loadUserPreset (store, file); }));
+        EXPECT_FALSE (loaded);
+        EXPECT_EQ (plainValueOf (processor, "source"), 1.0f);
+        EXPECT_EQ (store.currentName, "Instrumental");
+    }
+
+    EXPECT_TRUE (loadUserPreset (store, linked));
+    EXPECT_EQ (plainValueOf (processor, "source"), 2.0f);
 }

@@ -75,11 +75,12 @@ private:
     {
         AnalysisSettings settings;
         settings.source = options.source;
+        settings.profile = options.profile;
         std::int64_t step = 0;
 
         if (traces != nullptr)
             settings.onTraceStep = [this, index, &step] (const TraceStep& entry)
-            { traces[(size_t) index].write (formatTraceLine (options.files[index], step++, entry)); };
+            { traces[(size_t) index].write (formatTraceLine (options.files[index], options.profile, step++, entry)); };
 
         const auto analysis = analyseFile (options.files[index], settings, &progress[(size_t) index]);
         reports[(size_t) index] = makeReport (analysis, options.output);

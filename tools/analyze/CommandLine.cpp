@@ -18,6 +18,18 @@ bool parseSource (const juce::String& text, SourceMode& source)
     return true;
 }
 
+bool parseProfile (const juce::String& text, EngineProfile& profile)
+{
+    for (auto candidate : { EngineProfile::classic, EngineProfile::refined })
+        if (text == profileName (candidate))
+        {
+            profile = candidate;
+            return true;
+        }
+
+    return false;
+}
+
 bool parseJobs (const juce::String& text, int& jobs)
 {
     if (text.isEmpty() || text.length() > 6 || ! text.containsOnly ("0123456789"))
@@ -84,6 +96,9 @@ private:
         else if (name == "--source")
             takeValue (name, hasValue, value, [this] (const juce::String& v)
                        { return parseSource (v, result.options.source); });
+        else if (name == "--profile")
+            takeValue (name, hasValue, value, [this] (const juce::String& v)
+                       { return parseProfile (v, result.options.profile); });
         else if (name == "--jobs")
             takeValue (name, hasValue, value, [this] (const juce::String& v)
                        { return parseJobs (v, result.options.jobs); });
@@ -134,11 +149,13 @@ ParsedCommandLine parseCommandLine (const juce::StringArray& arguments)
 
 juce::String usageText()
 {
-    return "usage: vyr-key-analyze [--source auto|beat|voz] [--json | --trace] [--jobs N] FILE...\n"
+    return "usage: vyr-key-analyze [--source auto|beat|voz] [--profile classic|refined] [--json | --trace] [--jobs N] FILE...\n"
            "\n"
            "Estimates the key and tempo of each audio file (WAV, AIFF, FLAC, Ogg Vorbis, MP3).\n"
            "\n"
            "  --source MODE  analysis source: auto (default), beat or voz\n"
+           "  --profile P    analysis rules: refined (default; the analyser is for finding the\n"
+           "                 keys and tempi of a library) or classic (the plug-in's default)\n"
            "  --json         one JSON object per file with the complete result\n"
            "  --trace        one JSON object per line for every publication step\n"
            "  --jobs N       files analysed in parallel (default: the number of cores)\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineProfile.h"
 #include "engine/SourceMode.h"
 
 #include <juce_core/juce_core.h>
@@ -15,6 +16,7 @@ enum class OutputStyle
 struct AnalyzeOptions
 {
     SourceMode source = SourceMode::Auto;
+    EngineProfile profile = EngineProfile::refined; // the analyser is for finding a library's keys
     OutputStyle output = OutputStyle::summary;
     int jobs = 0; // 0: one per core
     juce::StringArray files;

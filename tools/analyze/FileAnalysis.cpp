@@ -91,6 +91,7 @@ FileAnalysis analyseFile (const juce::String& path, const AnalysisSettings& sett
 {
     FileAnalysis analysis;
     analysis.file = path;
+    analysis.profile = settings.profile;
 
     AudioFileDecoder decoder;
 
@@ -101,6 +102,7 @@ FileAnalysis analyseFile (const juce::String& path, const AnalysisSettings& sett
     }
 
     auto run = std::make_unique<EngineRun> (decoder.getSampleRate(), settings.source, inputChannelsFor (decoder));
+    run->engine.setProfile (settings.profile);
 
     if (settings.onTraceStep)
         followTrace (run->engine, settings.onTraceStep);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineProfile.h"
 #include "engine/KeySnapshot.h"
 #include "engine/SourceMode.h"
 
@@ -20,6 +21,7 @@ struct TraceStep
 struct FileAnalysis
 {
     juce::String file; // as given on the command line
+    EngineProfile profile = EngineProfile::refined;
     bool succeeded = false;
     juce::String error;
     double durationSeconds = 0.0;
@@ -29,6 +31,7 @@ struct FileAnalysis
 struct AnalysisSettings
 {
     SourceMode source = SourceMode::Auto;
+    EngineProfile profile = EngineProfile::refined;
     std::function<void (const TraceStep&)> onTraceStep; // when set, called for every publication step
 };
 

@@ -75,16 +75,18 @@ std::string formatJsonResult (const FileAnalysis& analysis)
     json.add ("durationSeconds", analysis.durationSeconds);
     json.add ("keyName", keyName (analysis.result.key));
     json.add ("camelot", camelotCode (analysis.result.key));
+    json.add ("profile", juce::String (profileName (analysis.profile)));
     writeSnapshotFields (json, analysis.result);
     return json.finish() + "\n";
 }
 
-std::string formatTraceLine (const juce::String& file, std::int64_t step, const TraceStep& entry)
+std::string formatTraceLine (const juce::String& file, EngineProfile profile, std::int64_t step, const TraceStep& entry)
 {
     JsonWriter json;
     json.add ("file", file);
     json.add ("step", step);
     json.add ("inputSamples", entry.inputSamples);
+    json.add ("profile", juce::String (profileName (profile)));
     writeSnapshotFields (json, entry.snapshot);
     return json.finish() + "\n";
 }

@@ -11,8 +11,9 @@ std::string formatSummaryLine (const FileAnalysis& analysis);
 // The complete final result as one JSON object on one line.
 std::string formatJsonResult (const FileAnalysis& analysis);
 
-// The JSON line of one publication step, the step-th of the file (from 0).
-std::string formatTraceLine (const juce::String& file, std::int64_t step, const TraceStep& entry);
+// The JSON line of one publication step, the step-th of the file (from 0), analysed with
+// the given profile.
+std::string formatTraceLine (const juce::String& file, EngineProfile profile, std::int64_t step, const TraceStep& entry);
 
 // The stderr line of a file that could not be analysed.
 std::string formatErrorLine (const FileAnalysis& analysis);

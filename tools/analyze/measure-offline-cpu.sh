@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # CPU time of vyr-key-analyze per minute of audio, decoding included, on one long file of
 # real instruments: the 24 progressions rendered by the analyser tests, joined end to end.
-#   tools/analyze/measure-offline-cpu.sh [BUILD_DIR] [RATE] [FORMAT]    e.g. build 48000 flac
+#   tools/analyze/measure-offline-cpu.sh [BUILD_DIR] [RATE] [FORMAT] [PROFILE]    e.g. build 48000 flac classic
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 build="${1:-build}"
 rate="${2:-44100}"
 format="${3:-wav}"
+profile="${4:-refined}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -29,11 +30,11 @@ case "$format" in
     *) sox "$joined" "$long" ;;
 esac
 
-/usr/bin/time -f "%U %S" -o "$work/time" "$build/tools/analyze/vyr-key-analyze" --jobs 1 "$long" > /dev/null
+/usr/bin/time -f "%U %S" -o "$work/time" "$build/tools/analyze/vyr-key-analyze" --jobs 1 --profile "$profile" "$long" > /dev/null
 read -r user system < "$work/time"
 
-awk -v s="$seconds" -v u="$user" -v k="$system" -v r="$rate" -v f="$format" 'BEGIN {
+awk -v s="$seconds" -v u="$user" -v k="$system" -v r="$rate" -v f="$format" -v p="$profile" 'BEGIN {
     cpu = u + k
-    printf "%s at %d Hz, %.1f min of audio: %.2f s CPU = %.3f s per minute (%.0fx real time)\n",
-           f, r, s / 60, cpu, cpu / (s / 60), s / cpu
+    printf "%s, %s at %d Hz, %.1f min of audio: %.2f s CPU = %.3f s per minute (%.0fx real time)\n",
+           p, f, r, s / 60, cpu, cpu / (s / 60), s / cpu
 }'

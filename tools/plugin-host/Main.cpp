@@ -6,6 +6,7 @@
 //   vyr-plugin-host describe lv2 <bundle.lv2> <uri>
 //   vyr-plugin-host make-bursts <out.wav> [sample rate]
 //   vyr-plugin-host compare <reference.wav> <recording.wav> <max level error dB> <min correlation>
+//   vyr-plugin-host saved-state <file a host saved>
 //
 // Exit status 0 on success, 1 when a check fails, 2 on bad usage.
 
@@ -13,6 +14,7 @@
 #include "ParameterSummary.h"
 #include "PassThroughCases.h"
 #include "RecordingComparison.h"
+#include "SavedState.h"
 #include "TestSignal.h"
 #include "WavFiles.h"
 
@@ -24,7 +26,8 @@ int usage()
 {
     std::cerr << "usage: vyr-plugin-host describe vst3 <bundle> | describe lv2 <bundle> <uri>\n"
                  "       vyr-plugin-host make-bursts <out.wav> [sample rate]\n"
-                 "       vyr-plugin-host compare <reference.wav> <recording.wav> <max dB> <min correlation>\n";
+                 "       vyr-plugin-host compare <reference.wav> <recording.wav> <max dB> <min correlation>\n"
+                 "       vyr-plugin-host saved-state <file>\n";
     return 2;
 }
 
@@ -47,6 +50,24 @@ int printPassThrough (juce::AudioPluginInstance& plugin)
                   << " Hz, max block " << testCase.maxBlockSize << ": " << result.describe() << "\n";
     }
     return failures == 0 ? 0 : 1;
+}
+
+// The plug-in's own state inside a file a host saved, as "name=value" lines.
+int printSavedState (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    const auto state = file.loadFileAsData (bytes) ? savedStateIn (bytes) : nullptr;
+    if (state == nullptr)
+    {
+        std::cerr << "no saved state of the plug-in in " << file.getFullPathName() << "\n";
+        return 1;
+    }
+
+    for (const auto* id : { "source", "listen" })
+        std::cout << id << "=" << savedParameterValue (*state, id) << "\n";
+    for (const auto* property : { "preset", "lastKey" })
+        std::cout << property << "=" << state->getStringAttribute (property) << "\n";
+    return 0;
 }
 
 int describe (const juce::StringArray& args)
@@ -125,6 +146,8 @@ int main (int argc, char* argv[])
         return makeBursts (args);
     if (args[0] == "compare")
         return compare (args);
+    if (args[0] == "saved-state" && args.size() == 2)
+        return printSavedState (juce::File::getCurrentWorkingDirectory().getChildFile (args[1]));
 
     return usage();
 }

@@ -1,3 +1,4 @@
+#include "RenderOnDisplay.h"
 #include "RenderScenes.h"
 #include "editor/KeyEditor.h"
 #include "kit/KitGraphics.h"
@@ -37,7 +38,19 @@ juce::Image renderScene (const RenderScene& scene)
         content.tick();
     }
 
-    return content.createComponentSnapshot (content.getLocalBounds(), true, 1.0f);
+    return content.createComponentSnapshot (content.getLocalBounds(), true, scene.scale);
+}
+
+// The logo's corner of a picture, enlarged 8 times pixel for pixel, to judge its edges.
+juce::Image logoCloseUp (const juce::Image& picture, float scale)
+{
+    const auto area = juce::Rectangle<float> (26.0f, 26.0f, 84.0f, 28.0f) * scale;
+    const auto crop = picture.getClippedImage (area.getSmallestIntegerContainer());
+    juce::Image big (juce::Image::ARGB, crop.getWidth() * 8, crop.getHeight() * 8, true);
+    juce::Graphics g (big);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (crop, juce::AffineTransform::scale (8.0f));
+    return big;
 }
 
 bool writePng (const juce::Image& image, const juce::File& file)
@@ -70,18 +83,30 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    const auto write = [&outDir] (const juce::Image& image, const juce::String& name)
+    {
+        const auto file = outDir.getChildFile (name);
+        const bool written = writePng (image, file);
+        (written ? std::cout : std::cerr) << (written ? "" : "cannot write ") << file.getFullPathName() << std::endl;
+        return written;
+    };
+
     for (const auto& scene : makeRenderScenes())
     {
-        const auto file = outDir.getChildFile (scene.fileName);
+        const auto picture = renderScene (scene);
 
-        if (! writePng (renderScene (scene), file))
-        {
-            std::cerr << "cannot write " << file.getFullPathName() << std::endl;
+        if (! write (picture, scene.fileName))
             return 1;
-        }
 
-        std::cout << file.getFullPathName() << std::endl;
+        if (scene.scale != 1.0f && ! write (logoCloseUp (picture, scene.scale), "logo-" + scene.fileName))
+            return 1;
     }
 
-    return 0;
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        std::cout << "no display: the hover, menu and dialog pictures need one (run under Xvfb)" << std::endl;
+        return 0;
+    }
+
+    return renderOnDisplay (outDir) ? 0 : 1;
 }

@@ -29,6 +29,19 @@ KeySnapshot shownSnapshot()
     return s;
 }
 
+// A long song with the key moving often: the orbit's waves and stars fill the whole strip,
+// under the place where toasts appear.
+KeySnapshot filledOrbitSnapshot()
+{
+    auto s = shownSnapshot();
+    s.activeSeconds = 300.0f;
+    const int keys[] { 9, 18, 2, 18, 13, 18, 4, 9, 18, 21, 18, 2, 18, 6 };
+    s.orbitCount = (int) std::size (keys);
+    for (int i = 0; i < s.orbitCount; ++i)
+        s.orbit[i] = { (float) i * 21.0f, keys[i] };
+    return s;
+}
+
 // A few seconds in: a tentative G major with its candidates, nothing confirmed yet.
 KeySnapshot searchingSnapshot()
 {
@@ -73,5 +86,13 @@ std::vector<RenderScene> makeRenderScenes()
 
     const auto sent = juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x93  ENVIADO A VYR-TUNE: F# MINOR"));
     scenes.push_back ({ "toast-dark.png", shownSnapshot(), true, false, 45, sent });
+
+    for (const bool light : { false, true })
+    {
+        const juce::String theme = light ? "light" : "dark";
+        scenes.push_back ({ "toast-orbit-" + theme + ".png", filledOrbitSnapshot(), true, light, 45, sent });
+        scenes.push_back ({ "window-660-" + theme + ".png", shownSnapshot(), true, light, 45, {}, 0.6f });
+    }
+
     return scenes;
 }

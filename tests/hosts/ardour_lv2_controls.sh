@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The LV2 plug-in on a mono track in Ardour (ardour7-lua on a private JACK dummy
+# server): Ardour shows "source" as an enumeration and "listen" as a toggle with their
+# defaults, stores the values set in its session and shows them again when the session
+# is reopened, and "reset" brings back the defaults. Skipped where Ardour is not
+# installed; CI does not install it. Arguments: <bundle.lv2> <plug-in URI>
+source "$(dirname "$0")/lib.sh"
+
+bundle=$1 uri=$2
+vyr_require_tools ardour7-lua jackd jack_lsp
+[ -d "$bundle" ] || vyr_fail "no LV2 bundle at $bundle (build first)"
+
+export LV2_PATH
+LV2_PATH="$(dirname "$bundle"):/usr/lib/lv2"
+vyr_make_temp_home
+vyr_start_jack 48000 1024
+
+cat > "$VYR_TMP/controls.lua" << EOF
+AudioEngine:set_backend ("JACK", "", "")
+assert (AudioEngine:start (false) == 0, "Ardour cannot join the JACK server")
+local dir = "$VYR_TMP/session"
+assert (create_session (dir, "vyr", 48000), "no session")
+
+local function control (insert, label)
+  local plugin = insert:plugin (0)
+  for i = 0, plugin:parameter_count () - 1 do
+    if plugin:parameter_is_control (i) and plugin:parameter_is_input (i) and plugin:parameter_label (i) == label then
+      return insert:to_automatable ():automation_control (Evoral.Parameter (ARDOUR.AutomationType.PluginAutomation, 0, i), false)
+    end
+  end
+  error ("no control " .. label)
+end
+
+-- Printed lines go to a file, where Lua buffers them: flush each.
+local function show (insert, when)
+  for _, label in ipairs ({ "Source", "Listen" }) do
+    local c = control (insert, label)
+    local d = c:desc ()
+    print (string.format ("%s %s toggled=%s enumeration=%s lower=%g upper=%g default=%g value=%g",
+      when, label, tostring (d.toggled), tostring (d.enumeration), d.lower, d.upper, d.normal, c:get_value ()))
+  end
+  io.stdout:flush ()
+end
+
+local tracks = Session:new_audio_track (1, 1, nil, 1, "mono", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
+local processor = ARDOUR.LuaAPI.new_plugin (Session, "$uri", ARDOUR.PluginType.LV2, "")
+assert (not processor:isnil (), "Ardour does not find the plug-in")
+assert (tracks:front ():add_processor_by_index (processor, 0, nil, true) == 0, "the plug-in does not fit a mono track")
+local insert = processor:to_insert ()
+print (string.format ("mono track: plug-in fed %d channel(s)", insert:input_streams ():n_audio ()))
+show (insert, "new")
+control (insert, "Source"):set_value (1, PBD.GroupControlDisposition.NoGroup)
+control (insert, "Listen"):set_value (0, PBD.GroupControlDisposition.NoGroup)
+Session:save_state ("", false, false, false, false, false)
+close_session ()
+
+assert (load_session (dir, "vyr"), "the session does not open again")
+insert = Session:route_by_name ("mono"):nth_plugin (0):to_insert ()
+show (insert, "reopened")
+insert:reset_parameters_to_default ()
+show (insert, "reset")
+print ("done")
+io.stdout:flush ()
+close_session ()
+EOF
+
+# ardour7-lua may hang while it closes the session and leaves JACK: once the script has
+# printed all it has to, it is stopped.
+vyr_spawn ardour ardour7-lua "$VYR_TMP/controls.lua" < /dev/null
+ardour_pid=$VYR_LAST_PID
+vyr_wait_until 90 grep -qx done "$VYR_TMP/ardour.log" \
+    || vyr_fail "the Ardour script did not finish: $(grep -m1 -i 'error' "$VYR_TMP/ardour.log")"
+vyr_stop "$ardour_pid" 20
+
+expect_line()
+{
+    grep -qxF -- "$1" "$VYR_TMP/ardour.log" \
+        || vyr_fail "Ardour does not show '$1'; it shows: $(grep -E '^(new|reopened|reset) ' "$VYR_TMP/ardour.log" | tr '\n' '|')"
+}
+
+expect_line "mono track: plug-in fed 1 channel(s)"
+expect_line "new Source toggled=false enumeration=true lower=0 upper=2 default=0 value=0"
+expect_line "new Listen toggled=true enumeration=false lower=0 upper=1 default=1 value=1"
+expect_line "reopened Source toggled=false enumeration=true lower=0 upper=2 default=0 value=1"
+expect_line "reopened Listen toggled=true enumeration=false lower=0 upper=1 default=1 value=0"
+expect_line "reset Source toggled=false enumeration=true lower=0 upper=2 default=0 value=0"
+expect_line "reset Listen toggled=true enumeration=false lower=0 upper=1 default=1 value=1"
+vyr_log "Ardour shows, stores and resets the LV2 controls"
