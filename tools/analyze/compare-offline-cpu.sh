@@ -3,7 +3,8 @@
 # both alike: CPU per audio minute of vyr-key-analyze (decoding included) for WAV at 44.1
 # and 48 kHz, FLAC, Ogg and MP3, the start-up cost of one process, and the benchmarks'
 # engine speed and live block share when both builds have them. Medians, and their ratio.
-#   tools/analyze/compare-offline-cpu.sh BEFORE_BUILD AFTER_BUILD [ROUNDS] [CORE]
+#   tools/analyze/compare-offline-cpu.sh BEFORE_BUILD AFTER_BUILD [ROUNDS] [CORE] [PROFILE]
+# PROFILE (classic or refined) is passed to both analysers; without it each uses its default.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -11,6 +12,8 @@ before="$(realpath "$1")"
 after="$(realpath "$2")"
 rounds="${3:-5}"
 core="${4:-0}"
+profile=()
+[ -n "${5:-}" ] && profile=(--profile "$5")
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -31,7 +34,7 @@ sox -n -r 44100 -c 2 -b 16 "$work/tiny.wav" synth 0.1 sine 440
 
 # CPU seconds (user + system) of one pinned run of the analyser.
 cpuOf() {
-    /usr/bin/time -f "%U %S" -o "$work/time" taskset -c "$core" "$1/tools/analyze/vyr-key-analyze" --jobs 1 "$2" > /dev/null
+    /usr/bin/time -f "%U %S" -o "$work/time" taskset -c "$core" "$1/tools/analyze/vyr-key-analyze" "${profile[@]}" --jobs 1 "$2" > /dev/null
     awk '{ print $1 + $2 }' "$work/time"
 }
 
@@ -47,15 +50,18 @@ for round in $(seq "$rounds"); do
         # 50 processes on a 0.1 s file, timed together: the clock's 10 ms steps are too
         # coarse for one.
         /usr/bin/time -f "%U %S" -o "$work/time" taskset -c "$core" bash -c \
-            'for i in $(seq 50); do "$0/tools/analyze/vyr-key-analyze" --jobs 1 "$1" > /dev/null; done' "${!side}" "$work/tiny.wav"
+            'for i in $(seq 50); do "$0/tools/analyze/vyr-key-analyze" "${@:2}" --jobs 1 "$1" > /dev/null; done' "${!side}" "$work/tiny.wav" "${profile[@]}"
         echo "start-up-ms $side $(awk '{ print ($1 + $2) / 50 * 1000 }' "$work/time")" >> "$results"
 
         for bench in vyr-key-bench vyr-key-block-bench; do
             program="${!side}/bench/$bench"
             [ -x "$before/bench/$bench" ] && [ -x "$after/bench/$bench" ] || continue
+            # The counter is the field with "=", a profile's name may follow it.
             taskset -c "$core" "$program" 2>/dev/null | awk -v s="$side" '
-                /^engineThroughput/ { split($NF, c, "="); print $1 "-xRT", s, c[2] + 0 }
-                /^processBlockShare/ { split($NF, c, "="); print "block-percent", s, c[2] + 0 }' >> "$results"
+                /^(engineThroughput|processBlockShare)/ {
+                    for (i = 2; i <= NF; ++i) if (split($i, c, "=") == 2) value = c[2] + 0
+                    print $1 ($NF ~ /=/ ? "" : "-" $NF) ($1 ~ /^engine/ ? "-xRT" : "-percent"), s, value
+                }' >> "$results"
         done
     done
 done
