@@ -12,6 +12,8 @@ packages=(
     jackd2 jack-tools jalv lilv-utils
     xvfb openbox xdotool imagemagick x11-utils
     fluidsynth fluid-soundfont-gm sox lame
+    libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg
+    libtag1-dev libsqlite3-dev python3-mutagen
 )
 
 # npm fetches the fonts; a machine that already has Node.js keeps its own.

@@ -17,7 +17,7 @@ namespace
 
     juce::String glyphName (int key)
     {
-        return noteName (key % 12, key);
+        return noteName (key % numPitchClasses, key);
     }
 } // namespace
 

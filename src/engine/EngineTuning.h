@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/KeyIndex.h"
+
 // The engine's tuning values, each named once. Changing one changes what the engine hears
 // and decides; the values are those the analysis has always used.
 namespace tuning
@@ -61,6 +63,22 @@ inline constexpr double chordGainOffset = 0.4; // gain = (score - offset) x step
 inline constexpr double openingSeconds = 2.5; // the opening's chords name the key hint
 
 // Key scoring
+// Key profiles by degree above the tonic: listener ratings and corpus frequencies.
+inline constexpr double majorRatings[numPitchClasses] { 6.35, 2.23, 3.48, 2.33, 4.38, 4.09, 2.52, 5.19, 2.39, 3.66, 2.29, 2.88 };
+inline constexpr double majorCorpus[numPitchClasses] { 5.0, 2.0, 3.5, 2.0, 4.5, 4.0, 2.0, 4.5, 2.0, 3.5, 1.5, 4.0 };
+inline constexpr double minorRatings[numPitchClasses] { 6.33, 2.68, 3.52, 5.38, 2.60, 3.53, 2.54, 4.75, 3.98, 2.69, 3.34, 3.17 };
+inline constexpr double minorCorpus[numPitchClasses] { 5.0, 2.0, 3.5, 4.5, 2.0, 4.0, 2.0, 4.5, 3.5, 2.0, 1.5, 4.0 };
+
+// How well a triad fits a key, by the interval from the key's tonic up to the chord's root.
+struct DegreeWeight
+{
+    int interval;
+    double weight;
+};
+inline constexpr DegreeWeight majorKeyMajorChords[] { { 0, 1.0 }, { 7, 0.85 }, { 5, 0.7 } };
+inline constexpr DegreeWeight majorKeyMinorChords[] { { 9, 0.6 }, { 2, 0.5 }, { 4, 0.35 } };
+inline constexpr DegreeWeight minorKeyMinorChords[] { { 0, 1.0 }, { 5, 0.7 }, { 7, 0.45 } };
+inline constexpr DegreeWeight minorKeyMajorChords[] { { 7, 0.85 }, { 8, 0.7 }, { 10, 0.6 }, { 3, 0.55 }, { 5, 0.3 } };
 inline constexpr double unlistedChordWeight = -0.5; // harmony weight of a chord foreign to the key
 inline constexpr double tonicBassBonus = 0.06; // x bass on the tonic over the strongest bass
 inline constexpr double harmonyScale = 1.25; // chord fit = clamp (scale x fit / total, -1, 1)
@@ -101,6 +119,7 @@ inline constexpr double midBandLowHz = 200.0;
 inline constexpr double midBandHighHz = 2000.0;
 inline constexpr double highBandHz = 2000.0;
 inline constexpr double onsetEnergyScale = 1000.0; // onset = rise of log1p (scale x band energy)
+inline constexpr double onsetBandWeights[3] { 1.2, 1.0, 0.8 }; // low, mid and high band
 inline constexpr double fastestBpm = 200.0;
 inline constexpr double slowestBpm = 60.0;
 inline constexpr double doubleLagWeight = 0.5; // of the autocorrelation at twice the lag

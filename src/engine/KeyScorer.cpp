@@ -6,12 +6,6 @@
 
 namespace
 {
-// Key profiles by degree above the tonic: listener ratings and corpus frequencies.
-constexpr double majorRatings[numPitchClasses] { 6.35, 2.23, 3.48, 2.33, 4.38, 4.09, 2.52, 5.19, 2.39, 3.66, 2.29, 2.88 };
-constexpr double majorCorpus[numPitchClasses] { 5.0, 2.0, 3.5, 2.0, 4.5, 4.0, 2.0, 4.5, 2.0, 3.5, 1.5, 4.0 };
-constexpr double minorRatings[numPitchClasses] { 6.33, 2.68, 3.52, 5.38, 2.60, 3.53, 2.54, 4.75, 3.98, 2.69, 3.34, 3.17 };
-constexpr double minorCorpus[numPitchClasses] { 5.0, 2.0, 3.5, 4.5, 2.0, 4.0, 2.0, 4.5, 3.5, 2.0, 1.5, 4.0 };
-
 // Both profiles relative to their tonic, summed, made zero-mean and unit-norm.
 void buildTemplate (const double (&ratings)[numPitchClasses], const double (&corpus)[numPitchClasses], double (&out)[numPitchClasses]) noexcept
 {
@@ -35,17 +29,12 @@ void buildTemplate (const double (&ratings)[numPitchClasses], const double (&cor
         v /= norm;
 }
 
-struct DegreeWeight
+template <std::size_t N>
+double lookUp (const tuning::DegreeWeight (&table)[N], int interval) noexcept
 {
-    int interval;
-    double weight;
-};
-
-double lookUp (const DegreeWeight* table, int count, int interval) noexcept
-{
-    for (int i = 0; i < count; ++i)
-        if (table[i].interval == interval)
-            return table[i].weight;
+    for (const auto& entry : table)
+        if (entry.interval == interval)
+            return entry.weight;
 
     return tuning::unlistedChordWeight;
 }
@@ -54,8 +43,8 @@ double lookUp (const DegreeWeight* table, int count, int interval) noexcept
 KeyScorer::KeyScorer()
 {
     double major[numPitchClasses], minor[numPitchClasses];
-    buildTemplate (majorRatings, majorCorpus, major);
-    buildTemplate (minorRatings, minorCorpus, minor);
+    buildTemplate (tuning::majorRatings, tuning::majorCorpus, major);
+    buildTemplate (tuning::minorRatings, tuning::minorCorpus, minor);
 
     for (int tonic = 0; tonic < numPitchClasses; ++tonic)
         for (int d = 0; d < numPitchClasses; ++d)
@@ -71,25 +60,20 @@ KeyScorer::KeyScorer()
 
 double KeyScorer::harmonyWeight (int key, int chord) noexcept
 {
-    static constexpr DegreeWeight majorKeyMajorChords[] { { 0, 1.0 }, { 7, 0.85 }, { 5, 0.7 } };
-    static constexpr DegreeWeight majorKeyMinorChords[] { { 9, 0.6 }, { 2, 0.5 }, { 4, 0.35 } };
-    static constexpr DegreeWeight minorKeyMinorChords[] { { 0, 1.0 }, { 5, 0.7 }, { 7, 0.45 } };
-    static constexpr DegreeWeight minorKeyMajorChords[] { { 7, 0.85 }, { 8, 0.7 }, { 10, 0.6 }, { 3, 0.55 }, { 5, 0.3 } };
-
     const int interval = analysis::positiveModulo (chord % numPitchClasses - key % numPitchClasses, numPitchClasses);
     const bool minorKey = key >= numPitchClasses;
     const bool minorChord = chord >= numPitchClasses;
 
     if (! minorKey)
-        return minorChord ? lookUp (majorKeyMinorChords, 3, interval) : lookUp (majorKeyMajorChords, 3, interval);
+        return minorChord ? lookUp (tuning::majorKeyMinorChords, interval) : lookUp (tuning::majorKeyMajorChords, interval);
 
-    return minorChord ? lookUp (minorKeyMinorChords, 3, interval) : lookUp (minorKeyMajorChords, 5, interval);
+    return minorChord ? lookUp (tuning::minorKeyMinorChords, interval) : lookUp (tuning::minorKeyMajorChords, interval);
 }
 
 void KeyScorer::scoreKeys (const double (&profile)[numPitchClasses], const double (&chords)[numKeys], const KeyContext& context, double (&scores)[numKeys]) const noexcept
 {
     double bass[numPitchClasses];
-    std::copy (context.bassLong, context.bassLong + 12, bass);
+    std::copy (context.bassLong, context.bassLong + numPitchClasses, bass);
     analysis::normaliseToSum (bass);
     const double bassMax = std::max (0.0, *std::max_element (std::begin (bass), std::end (bass)));
 

@@ -20,7 +20,7 @@ constexpr int minorSteps[7] { 0, 2, 3, 5, 7, 8, 10 };
 int wrapPitchClass (int pitchClass) noexcept
 {
     const int r = pitchClass % numPitchClasses;
-    return r < 0 ? r + 12 : r;
+    return r < 0 ? r + numPitchClasses : r;
 }
 
 bool isMinor (int key) noexcept { return key >= numPitchClasses; }

@@ -143,7 +143,6 @@ void TempoTracker::tick() noexcept
 
 void TempoTracker::addOnsetValue() noexcept
 {
-    static constexpr double bandWeights[3] { 1.2, 1.0, 0.8 };
     double rises[3];
     double onset = 0.0;
 
@@ -151,7 +150,7 @@ void TempoTracker::addOnsetValue() noexcept
     {
         const double e = std::log1p (tuning::onsetEnergyScale * bandEnergy[b] / envelopeDecimation);
         rises[b] = std::max (e - prevLogEnergy[b], 0.0); // only rises count
-        onset += bandWeights[b] * rises[b];
+        onset += tuning::onsetBandWeights[b] * rises[b];
         prevLogEnergy[b] = e;
         bandEnergy[b] = 0.0;
     }

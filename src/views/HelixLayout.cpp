@@ -21,8 +21,8 @@ namespace
             return 11;
 
         const int majorTonic = tonicOf (isMinor (key) ? relativeKey (key) : key);
-        const int fifthsPosition = majorTonic * 7 % 12;
-        return (fifthsPosition + 8) % 12;
+        const int fifthsPosition = majorTonic * 7 % numPitchClasses;
+        return (fifthsPosition + 8) % numPitchClasses;
     }
 
     bool isInScale (int pitchClass, int key) noexcept
@@ -65,7 +65,7 @@ bool isKeyShown (const DisplayState& state) noexcept
 
 int pitchClassAt (int place, bool keyShown, int key) noexcept
 {
-    return wrapPitchClass (place + placeOffset (keyShown, key)) * 7 % 12;
+    return wrapPitchClass (place + placeOffset (keyShown, key)) * 7 % numPitchClasses;
 }
 
 juce::Point<float> keyCentre (double spinPhase, float centreX) noexcept

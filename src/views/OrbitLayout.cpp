@@ -35,7 +35,7 @@ juce::Colour keyColour (int key)
     if (key < 0)
         return viewColours::violet;
 
-    return key >= 12 ? viewColours::pink : viewColours::cyan;
+    return key >= numPitchClasses ? viewColours::pink : viewColours::cyan;
 }
 
 juce::String timeLabel (float startSeconds)

@@ -5,44 +5,140 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
+enum class Make
+{
+    nothing, // the file does not exist
+    contents, // the given text
+    cutInHalf, // a good file of which only the first half of the bytes arrived
+    firstBytes, // only the first 100 bytes of a good file
+    endlessFlac, // a good FLAC whose header claims 2^36 - 1 frames
+    cutAfterJunk, // a WAV with a large JUNK chunk before its samples, cut inside them
+    namedPipe,
+    linkToDevice // a symbolic link to /dev/zero
+};
+
 struct BrokenFile
 {
     const char* name;
-    const char* contents; // nullptr: the file is not created, or, with cutShort, a real one cut
+    Make make;
     const char* reason; // expected in the error line
-    bool cutShort = false;
+    const char* contents = nullptr;
 };
 
 const BrokenFile brokenFiles[] = {
-    { "missing.wav", nullptr, "no such file" },
-    { "cut.wav", nullptr, "truncated (the header promises 2.0 s, the file holds at most 1.0 s)", true },
-    { "cut.aiff", nullptr, "truncated (the header promises 2.0 s, the file holds at most 1.0 s)", true },
-    { "noise.wav", "not a riff header at all, just text pretending to be audio", "not a valid WAV file" },
-    { "truncated.flac", "fLaC", "not a valid FLAC file" },
-    { "garbage.ogg", "OggS but nothing that follows makes sense", "not a valid Ogg-Vorbis file" },
-    { "notes.txt", "C major, probably", "unsupported file type" },
+    { "missing.wav", Make::nothing, "no such file" },
+    { "cut.wav", Make::cutInHalf, "truncated (the header promises 2.0 s, the file holds at most 1.0 s)" },
+    { "cut.aiff", Make::cutInHalf, "truncated (the header promises 2.0 s, the file holds at most 1.0 s)" },
+    { "junk-cut.wav", Make::cutAfterJunk, "truncated (the header promises 2.0 s, the file holds at most 1.0 s)" },
+    { "cut.flac", Make::cutInHalf, "truncated (the header promises 2.0 s, the audio ends at " },
+    { "cut.mp3", Make::cutInHalf, "truncated (the header promises 2.1 s, the audio ends at " },
+    { "head.flac", Make::firstBytes, "truncated (the header promises 2.0 s, the audio ends at 0." },
+    { "endless.flac", Make::endlessFlac, " s, the audio ends at 2.0 s)" },
+    { "pipe.wav", Make::namedPipe, "is not a regular file (a named pipe)" },
+    { "zero.wav", Make::linkToDevice, "is not a regular file (a character device)" },
+    { "noise.wav", Make::contents, "not a valid WAV file", "not a riff header at all, just text pretending to be audio" },
+    { "truncated.flac", Make::contents, "not a valid FLAC file", "fLaC" },
+    { "garbage.ogg", Make::contents, "not a valid OGG file", "OggS but nothing that follows makes sense" },
+    { "notes.txt", Make::contents, "no audio stream", "C major, probably" },
 };
 
 juce::File writeGoodFile (const FixtureFolder& folder, const juce::String& name = "good.wav")
 {
-    synthmusic::MusicSettings settings;
-    settings.sampleRate = 22050.0;
-    settings.seconds = 2.0;
     const auto file = folder.file (name);
-    EXPECT_TRUE (writeAudioFile (file, synthmusic::renderCadence (0, settings), settings.sampleRate, 1));
+    EXPECT_TRUE (writeCadenceFile (file));
     return file;
 }
 
-// A valid file of which only the first half of the bytes arrived.
-void writeCutShortFile (const FixtureFolder& folder, const juce::String& name)
+void keepFirstBytes (const juce::File& file, size_t bytes)
 {
-    const auto file = writeGoodFile (folder, name);
     juce::MemoryBlock whole;
     ASSERT_TRUE (file.loadFileAsData (whole));
-    file.replaceWithData (whole.getData(), whole.getSize() / 2);
+    ASSERT_LT (bytes, whole.getSize());
+    file.replaceWithData (whole.getData(), bytes);
+}
+
+// STREAMINFO's 36-bit sample count spans the low half of byte 21 and bytes 22 to 25.
+void claimEndlessFlac (const juce::File& file)
+{
+    juce::MemoryBlock whole;
+    ASSERT_TRUE (file.loadFileAsData (whole));
+    auto* bytes = static_cast<unsigned char*> (whole.getData());
+    ASSERT_EQ (std::memcmp (bytes, "fLaC", 4), 0);
+    bytes[21] |= 0x0f;
+    std::memset (bytes + 22, 0xff, 4);
+    file.replaceWithData (whole.getData(), whole.getSize());
+}
+
+void appendLittleEndian (juce::MemoryOutputStream& out, const char* tag, juce::uint32 size)
+{
+    out.write (tag, 4);
+    out.writeInt ((int) size);
+}
+
+// 2 s of 16-bit mono at 22050 Hz after 200 KB of JUNK, then cut 1 s into the samples: the
+// file is still larger than the 88,200 bytes of samples its header promises.
+void writeCutWavAfterJunk (const juce::File& file)
+{
+    constexpr juce::uint32 junkBytes = 200000, dataBytes = 88200;
+    juce::MemoryOutputStream out;
+    appendLittleEndian (out, "RIFF", 4 + 24 + 8 + junkBytes + 8 + dataBytes);
+    out.write ("WAVE", 4);
+    appendLittleEndian (out, "fmt ", 16);
+    out.writeShort (1);
+    out.writeShort (1);
+    out.writeInt (22050);
+    out.writeInt (44100);
+    out.writeShort (2);
+    out.writeShort (16);
+    appendLittleEndian (out, "JUNK", junkBytes);
+    out.writeRepeatedByte (0, junkBytes);
+    appendLittleEndian (out, "data", dataBytes);
+
+    for (const float sample : shortCadence())
+        out.writeShort ((short) juce::roundToInt (sample * 32767.0f));
+
+    file.replaceWithData (out.getData(), out.getDataSize() - dataBytes / 2);
+}
+
+void makeBrokenFile (const FixtureFolder& folder, const BrokenFile& broken)
+{
+    const auto file = folder.file (broken.name);
+    const auto path = file.getFullPathName().toStdString();
+
+    switch (broken.make)
+    {
+        case Make::nothing:
+            break;
+        case Make::contents:
+            file.replaceWithData (broken.contents, std::strlen (broken.contents));
+            break;
+        case Make::cutInHalf:
+            writeGoodFile (folder, broken.name);
+            keepFirstBytes (file, (size_t) file.getSize() / 2);
+            break;
+        case Make::firstBytes:
+            writeGoodFile (folder, broken.name);
+            keepFirstBytes (file, 100);
+            break;
+        case Make::endlessFlac:
+            writeGoodFile (folder, broken.name);
+            claimEndlessFlac (file);
+            break;
+        case Make::cutAfterJunk:
+            writeCutWavAfterJunk (file);
+            break;
+        case Make::namedPipe:
+            ASSERT_EQ (::mkfifo (path.c_str(), 0644), 0);
+            break;
+        case Make::linkToDevice:
+            ASSERT_EQ (::symlink ("/dev/zero", path.c_str()), 0);
+            break;
+    }
 }
 } // namespace
 
@@ -53,18 +149,17 @@ TEST (AnalyzeErrors, EachBadFileGetsOneLineAndTheOthersGoOn)
 
     for (const auto& broken : brokenFiles)
     {
-        const auto file = folder.file (broken.name);
-        if (broken.cutShort)
-            writeCutShortFile (folder, broken.name);
-        else if (broken.contents != nullptr)
-            file.replaceWithData (broken.contents, std::strlen (broken.contents));
-        arguments.add (file.getFullPathName());
+        makeBrokenFile (folder, broken);
+        arguments.add (folder.file (broken.name).getFullPathName());
     }
 
     const auto good = writeGoodFile (folder);
     arguments.insert (4, good.getFullPathName());
 
-    const auto run = runAnalyser (arguments);
+    // A file that blocks the analyser (a pipe nobody writes) must not hang the test too.
+    RunSettings settings;
+    settings.timeoutSeconds = 120.0;
+    const auto run = runAnalyser (arguments, settings);
     EXPECT_EQ (run.status, 1);
 
     const auto outLines = run.outLines();
@@ -109,7 +204,10 @@ TEST (AnalyzeErrors, UsageErrorsExitWithTwoAndPrintTheUsage)
         { "--profile", "fast", good },
         { "--profile=Refined", good },
         { "--json", "--trace", good },
+        { "--csv", "--json", good },
         { "--json=yes", good },
+        { "--hidden=yes", good },
+        { "--decoder", "fast", good },
     };
 
     for (const auto& arguments : misuses)
@@ -119,13 +217,14 @@ TEST (AnalyzeErrors, UsageErrorsExitWithTwoAndPrintTheUsage)
         EXPECT_EQ (run.status, 2) << shown;
         EXPECT_EQ (run.out, "") << shown;
         EXPECT_TRUE (juce::String (run.err).startsWith ("vyr-key-analyze: ")) << shown << ": " << run.err;
-        EXPECT_TRUE (juce::String (run.err).contains ("usage: vyr-key-analyze [--source auto|beat|voz] [--profile classic|refined] [--json | --trace] [--jobs N] FILE...")) << shown;
+        EXPECT_TRUE (juce::String (run.err).contains ("usage: vyr-key-analyze [OPTION]... PATH...")) << shown;
     }
 
     // The same options spelled correctly are accepted.
     for (const auto& arguments : { juce::StringArray { "--jobs", "2", "--source", "beat", good },
                                    juce::StringArray { "--jobs=1", "--source=voz", "--json", good },
                                    juce::StringArray { "--trace", "--", good },
+                                   juce::StringArray { "--csv", "--hidden", "--decoder=ffmpeg", good },
                                    juce::StringArray { "--profile", "classic", good },
                                    juce::StringArray { "--profile=refined", good } })
         EXPECT_EQ (runAnalyser (arguments).status, 0) << arguments.joinIntoString (" ");

@@ -13,28 +13,40 @@ struct KeyCase
     double sampleRate;
     int channels;
     int key;
+    const char* encoder = nullptr; // "lame", "sox", an FFmpeg encoder, or nullptr for JUCE's writer
 };
 
-// Every container the analyser reads, at host rates with different decimations, mono and
+// Containers and codecs the analyser reads, at host rates with different decimations, mono and
 // stereo, major and minor.
 const KeyCase keyCases[] = {
     { "d-major.wav", 44100.0, 2, 2 },
     { "a-minor.flac", 48000.0, 1, 21 },
     { "f-minor.aiff", 96000.0, 2, 17 },
     { "eb-major.ogg", 48000.0, 2, 3 },
-    { "e-minor.mp3", 44100.0, 2, 16 },
+    { "e-minor.mp3", 44100.0, 2, 16, "lame" },
+    { "g-minor.m4a", 44100.0, 2, 19, "aac" },
+    { "bb-major.opus", 48000.0, 2, 10, "libopus" },
+    { "cs-minor-alac.m4a", 44100.0, 1, 13, "alac" },
+    { "d-minor-libflac.flac", 44100.0, 2, 14, "sox" }, // libFLAC's own framing, short last frame
 };
 
 constexpr double fixtureSeconds = 20.0;
 
-// MP3 has no encoder in JUCE: the fixture goes through the command-line encoder.
-bool writeMp3 (const juce::File& file, const std::vector<float>& samples, const KeyCase& keyCase)
+// JUCE has no encoder for these: the fixture goes through the command-line encoders.
+bool writeEncoded (const juce::File& file, const std::vector<float>& samples, const KeyCase& keyCase)
 {
     const auto wav = file.withFileExtension ("source.wav");
     if (! writeAudioFile (wav, samples, keyCase.sampleRate, keyCase.channels))
         return false;
 
-    const auto run = runProgram ({ "lame", "--quiet", "-b", "192", wav.getFullPathName(), file.getFullPathName() });
+    const juce::String encoder (keyCase.encoder);
+    juce::StringArray command { "ffmpeg", "-v", "error", "-y", "-i", wav.getFullPathName(), "-c:a", encoder, file.getFullPathName() };
+    if (encoder == "lame")
+        command = { "lame", "--quiet", "-b", "192", wav.getFullPathName(), file.getFullPathName() };
+    else if (encoder == "sox")
+        command = { "sox", wav.getFullPathName(), file.getFullPathName() };
+    const auto run = runProgram (command);
+    wav.deleteFile();
     return run.status == 0 && file.existsAsFile();
 }
 
@@ -45,8 +57,8 @@ bool writeFixture (const juce::File& file, const KeyCase& keyCase)
     settings.seconds = fixtureSeconds;
     const auto samples = synthmusic::renderCadence (keyCase.key, settings);
 
-    if (file.hasFileExtension ("mp3"))
-        return writeMp3 (file, samples, keyCase);
+    if (keyCase.encoder != nullptr)
+        return writeEncoded (file, samples, keyCase);
 
     return writeAudioFile (file, samples, keyCase.sampleRate, keyCase.channels);
 }
@@ -60,7 +72,7 @@ TEST (AnalyzeKeys, FixturesOfEveryFormatAnalyseToTheirKey)
     for (const auto& keyCase : keyCases)
     {
         const auto file = folder.file (keyCase.name);
-        ASSERT_TRUE (writeFixture (file, keyCase)) << keyCase.name << " (MP3 needs lame: run scripts/setup.sh)";
+        ASSERT_TRUE (writeFixture (file, keyCase)) << keyCase.name << " (the encoders come with scripts/setup.sh)";
         files.add (file.getFullPathName());
     }
 

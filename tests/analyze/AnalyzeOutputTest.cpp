@@ -8,6 +8,7 @@
 #include <cmath>
 #include <set>
 #include <sys/resource.h>
+#include <utility>
 
 namespace
 {
@@ -229,4 +230,77 @@ TEST (AnalyzeJson, CarriesEveryFieldAndTheLastPublishedSnapshot)
     auto lastStep = parseJson (traceLines[traceLines.size() - 1]);
     for (const auto& name : snapshotFields)
         EXPECT_EQ (juce::JSON::toString (result[name.toRawUTF8()], true), juce::JSON::toString (lastStep[name.toRawUTF8()], true)) << name;
+}
+
+namespace
+{
+// The fields of one CSV row, with quoted fields unquoted.
+juce::StringArray csvFields (const juce::String& row)
+{
+    juce::StringArray fields;
+    juce::String field;
+    bool quoted = false;
+
+    for (int i = 0; i < row.length(); ++i)
+    {
+        const auto c = row[i];
+
+        if (quoted && c == '"' && row[i + 1] == '"')
+        {
+            field << '"';
+            ++i;
+        }
+        else if (c == '"')
+            quoted = ! quoted;
+        else if (c == ',' && ! quoted)
+            fields.add (std::exchange (field, {}));
+        else
+            field << juce::String::charToString (c);
+    }
+
+    fields.add (field);
+    return fields;
+}
+} // namespace
+
+TEST (AnalyzeCsv, AHeaderThenOneRowPerFileThatAgreesWithTheJson)
+{
+    TraceFixture fixture;
+    const auto awkward = fixture.folder.file ("with, \"quotes\".flac");
+    ASSERT_TRUE (fixture.entries.back().file.copyFileTo (awkward));
+
+    auto paths = fixture.paths();
+    paths.add (awkward.getFullPathName());
+    juce::StringArray csvArguments { "--csv" }, jsonArguments { "--json" };
+    csvArguments.addArray (paths);
+    jsonArguments.addArray (paths);
+
+    const auto csv = runAnalyser (csvArguments);
+    const auto json = runAnalyser (jsonArguments);
+    ASSERT_EQ (csv.status, 0) << csv.err;
+    ASSERT_EQ (json.status, 0) << json.err;
+
+    const auto rows = csv.outLines();
+    ASSERT_EQ (rows.size(), paths.size() + 1);
+    EXPECT_EQ (rows[0], "file,fileBytes,durationSeconds,keyName,camelot,key,bpm,certainty,confirmed,alt1,alt2,alt3");
+
+    for (int i = 0; i < paths.size(); ++i)
+    {
+        const auto fields = csvFields (rows[i + 1]);
+        const auto result = parseJson (json.outLines()[i]);
+        ASSERT_EQ (fields.size(), 12) << rows[i + 1];
+
+        EXPECT_EQ (fields[0], paths[i]);
+        EXPECT_EQ (fields[1], "");
+        EXPECT_NEAR (fields[2].getDoubleValue(), (double) result["durationSeconds"], 0.0005);
+        EXPECT_EQ (fields[3], result["keyName"].toString());
+        EXPECT_EQ (fields[4], result["camelot"].toString());
+        EXPECT_EQ (fields[5].getIntValue(), (int) result["key"]);
+        EXPECT_NEAR (fields[6].getDoubleValue(), (double) result["bpm"], 0.005);
+        EXPECT_NEAR (fields[7].getDoubleValue(), (double) result["certainty"], 0.00005);
+        EXPECT_EQ (fields[8], (bool) result["confirmed"] ? "true" : "false");
+
+        for (int a = 0; a < 3; ++a)
+            EXPECT_EQ (fields[9 + a], keyName ((int) result["altKeys"][a]));
+    }
 }

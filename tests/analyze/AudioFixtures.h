@@ -1,5 +1,8 @@
 #pragma once
 
+#include "AnalyserRun.h"
+#include "SynthMusic.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <memory>
@@ -52,4 +55,28 @@ inline bool writeAudioFile (const juce::File& file, const std::vector<float>& mo
             buffer.setSample (c, i, mono[(size_t) i] * (c == 0 ? 1.0f : 0.8f));
 
     return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+}
+
+// A short cadence in C major, mono at 22050 Hz: a file the analyser reads without trouble.
+inline std::vector<float> shortCadence (double seconds = 2.0)
+{
+    synthmusic::MusicSettings settings;
+    settings.sampleRate = 22050.0;
+    settings.seconds = seconds;
+    return synthmusic::renderCadence (0, settings);
+}
+
+// Writes the short cadence as the format the name's extension gives; MP3 through lame.
+inline bool writeCadenceFile (const juce::File& file, double seconds = 2.0)
+{
+    if (file.hasFileExtension ("mp3"))
+    {
+        const auto wav = file.withFileExtension ("source.wav");
+        const bool written = writeAudioFile (wav, shortCadence (seconds), 22050.0, 1)
+                             && runProgram ({ "lame", "--quiet", "-b", "128", wav.getFullPathName(), file.getFullPathName() }).status == 0;
+        wav.deleteFile();
+        return written;
+    }
+
+    return writeAudioFile (file, shortCadence (seconds), 22050.0, 1);
 }

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Usage: check-no-gui.sh BINARY...
 # Fails when a binary links one of JUCE's graphics libraries or contains a juce::Component.
+# Only the libraries the binary itself links count: FFmpeg's codec library, which the
+# analyser decodes with, uses some of them for image codecs of its own.
 set -euo pipefail
 
 status=0
 for binary in "$@"; do
-    libraries=$(ldd "$binary")
+    libraries=$(readelf -d "$binary" | grep NEEDED)
     symbols=$(nm -C "$binary")
 
     # Guards against a vacuous pass: the listings must be real.
-    grep -q 'libc\.so' <<< "$libraries" || { echo "$binary: ldd listed no libraries"; exit 1; }
+    grep -q 'libc\.so' <<< "$libraries" || { echo "$binary: readelf listed no libraries"; exit 1; }
     grep -q 'juce::' <<< "$symbols" || { echo "$binary: nm found no JUCE symbols"; exit 1; }
 
     for library in libfreetype libpng libjpeg; do

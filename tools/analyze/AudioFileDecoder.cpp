@@ -1,144 +1,137 @@
 #include "AudioFileDecoder.h"
 
-#include <cmath>
+#include "FfmpegDecoder.h"
+#include "JuceDecoder.h"
 
 namespace
 {
-// Beyond these the file's header is more likely damaged than the recording unusual.
-constexpr double lowestSampleRate = 1000.0;
-constexpr double highestSampleRate = 1536000.0;
-constexpr unsigned int mostChannels = 64;
-
-bool storesPlainSamples (const juce::AudioFormat& format)
+// Formats that JUCE's reader decodes faster than FFmpeg on this platform (measured with
+// tools/analyze/measure-offline-cpu.sh); every other format goes to FFmpeg.
+bool juceIsFasterFor (const juce::String& extension)
 {
-    return dynamic_cast<const juce::WavAudioFormat*> (&format) != nullptr
-           || dynamic_cast<const juce::AiffAudioFormat*> (&format) != nullptr;
+    static const juce::StringArray faster { "wav", "aif", "aiff", "flac" };
+    return faster.contains (extension);
 }
 
-juce::AudioFormat* formatForExtension (juce::AudioFormatManager& formats, const juce::File& file)
+// A file with one of these names that no decoder recognises is a damaged audio file, worth
+// reporting even inside a folder, rather than a file of some other kind.
+bool isAudioExtension (const juce::String& extension)
 {
-    for (auto* format : formats)
-        if (format->canHandleFile (file))
-            return format;
-
-    return nullptr;
+    static const juce::StringArray audio { "aac", "ac3", "aif", "aifc", "aiff", "alac", "ape", "au", "caf", "dts", "flac", "m4a", "m4b", "mka", "mp2", "mp3", "mp4", "mpc", "oga", "ogg", "opus", "snd", "spx", "w64", "wav", "wave", "webm", "wma", "wv" };
+    return audio.contains (extension);
 }
 } // namespace
 
-AudioFileDecoder::AudioFileDecoder()
+juce::String extensionOf (const std::string& path)
 {
-    formats.registerBasicFormats();
+    const auto slash = path.find_last_of ('/');
+    const auto name = slash == std::string::npos ? path : path.substr (slash + 1);
+    const auto dot = name.find_last_of ('.');
+
+    if (dot == std::string::npos || dot == 0)
+        return {};
+
+    return juce::String::fromUTF8 (name.data() + dot + 1, (int) (name.size() - dot - 1)).toLowerCase();
 }
 
-bool AudioFileDecoder::open (const juce::File& file)
+AudioFileDecoder::AudioFileDecoder (DecoderChoice decoderChoice)
+    : choice (decoderChoice)
 {
-    reader.reset();
-    position = 0;
-    error.clear();
-
-    if (file.isDirectory())
-        return fail ("is a directory");
-
-    if (! file.existsAsFile())
-        return fail ("no such file");
-
-    auto* format = formatForExtension (formats, file);
-
-    if (format == nullptr)
-        return fail ("unsupported file type \"" + file.getFileExtension() + "\"");
-
-    auto stream = file.createInputStream();
-
-    if (stream == nullptr || stream->failedToOpen())
-        return fail ("cannot be opened for reading");
-
-    reader.reset (format->createReaderFor (stream.release(), true));
-
-    if (reader == nullptr)
-        return fail ("cannot be decoded (not a valid " + format->getFormatName() + ")");
-
-    if (! checkStreamProperties())
-        return false;
-
-    return ! storesPlainSamples (*format) || checkNotTruncated (file.getSize());
 }
 
-// Readers of uncompressed files fill whatever is missing at the end with silence; a file
-// cut short would be analysed as if the silence were music, so it is refused instead.
-bool AudioFileDecoder::checkNotTruncated (juce::int64 fileBytes)
+AudioFileDecoder::~AudioFileDecoder() = default;
+
+OpenResult AudioFileDecoder::open (const std::string& path)
 {
-    const auto bytesPerFrame = (juce::int64) reader->numChannels * (juce::int64) (reader->bitsPerSample / 8);
+    if (! file.open (path))
+    {
+        error = file.getError();
+        return OpenResult::failed;
+    }
 
-    if (bytesPerFrame <= 0 || fileBytes >= reader->lengthInSamples * bytesPerFrame)
-        return true;
+    const auto extension = extensionOf (path);
+    const bool useJuce = choice == DecoderChoice::juce ? JuceDecoder::handlesExtension ("." + extension)
+                                                       : choice == DecoderChoice::automatic && juceIsFasterFor (extension);
 
-    const auto seconds = [this] (juce::int64 frames)
-    { return juce::String ((double) frames / reader->sampleRate, 1); };
-    return fail ("truncated (the header promises " + seconds (reader->lengthInSamples) + " s, the file holds at most "
-                 + seconds (fileBytes / bytesPerFrame) + " s)");
+    if (useJuce)
+    {
+        const auto result = openWithJuce ("." + extension);
+
+        // A file JUCE does not recognise (another codec inside a WAV, say) gets FFmpeg's
+        // try; one it recognised and refused stays refused.
+        if (result != OpenResult::notRecognised || choice == DecoderChoice::juce)
+            return result;
+    }
+
+    const auto result = openWithFfmpeg (path);
+
+    if (result == OpenResult::notRecognised && isAudioExtension (extension))
+    {
+        error = "cannot be decoded (not a valid " + extension.toUpperCase().toStdString() + " file)";
+        return OpenResult::failed;
+    }
+
+    return result;
 }
 
-bool AudioFileDecoder::checkStreamProperties()
+OpenResult AudioFileDecoder::openWithJuce (const juce::String& extension)
 {
-    const double rate = reader->sampleRate;
+    juceDecoder = std::make_unique<JuceDecoder>();
+    const auto result = juceDecoder->open (file, extension);
+    error = juceDecoder->getError();
 
-    if (! std::isfinite (rate) || rate < lowestSampleRate || rate > highestSampleRate)
-        return fail ("unsupported sample rate " + juce::String (rate));
+    if (result == OpenResult::opened)
+        backend = juceDecoder.get();
 
-    if (reader->numChannels < 1 || reader->numChannels > mostChannels)
-        return fail ("unsupported channel count " + juce::String (reader->numChannels));
+    return result;
+}
 
-    if (reader->lengthInSamples < 0)
-        return fail ("invalid length");
+OpenResult AudioFileDecoder::openWithFfmpeg (const std::string& path)
+{
+    ffmpegDecoder = std::make_unique<FfmpegDecoder>();
+    const auto result = ffmpegDecoder->open (file, path);
+    error = ffmpegDecoder->getError();
 
-    return true;
+    if (result == OpenResult::opened)
+        backend = ffmpegDecoder.get();
+
+    return result;
 }
 
 int AudioFileDecoder::readNext (juce::AudioBuffer<float>& buffer, int maxFrames)
 {
-    if (reader == nullptr)
+    if (backend == nullptr)
         return -1;
 
-    const auto remaining = reader->lengthInSamples - position;
-    const int frames = (int) juce::jmin ((juce::int64) maxFrames, remaining);
-
-    if (frames <= 0)
-        return 0;
-
-    const int channels = getNumChannels();
-
-    // The reader fills as many channels as the buffer has, so it gets exactly the file's.
-    if (buffer.getNumChannels() != channels || buffer.getNumSamples() < frames)
-        buffer.setSize (channels, juce::jmax (frames, buffer.getNumSamples()), false, false, true);
-
-    if (! reader->read (&buffer, 0, frames, position, true, true))
-    {
-        error = "decoding failed at " + juce::String ((double) position / reader->sampleRate, 2) + " s";
-        return -1;
-    }
-
-    position += frames;
+    const int frames = backend->readNext (buffer, maxFrames);
+    if (frames < 0)
+        error = backend->getError();
     return frames;
+}
+
+const std::string& AudioFileDecoder::getError() const noexcept
+{
+    return error;
 }
 
 double AudioFileDecoder::getSampleRate() const noexcept
 {
-    return reader != nullptr ? reader->sampleRate : 0.0;
+    return backend != nullptr ? backend->getSampleRate() : 0.0;
 }
 
 int AudioFileDecoder::getNumChannels() const noexcept
 {
-    return reader != nullptr ? (int) reader->numChannels : 0;
+    return backend != nullptr ? backend->getNumChannels() : 0;
 }
 
-juce::int64 AudioFileDecoder::getLengthInFrames() const noexcept
+std::int64_t AudioFileDecoder::getExpectedFrames() const noexcept
 {
-    return reader != nullptr ? reader->lengthInSamples : 0;
+    return backend != nullptr ? backend->getExpectedFrames() : 0;
 }
 
-bool AudioFileDecoder::fail (const juce::String& reason)
+const char* AudioFileDecoder::getDecoderName() const noexcept
 {
-    reader.reset();
-    error = reason;
-    return false;
+    if (backend == nullptr)
+        return "";
+    return backend == juceDecoder.get() ? "juce" : "ffmpeg";
 }

@@ -1,35 +1,52 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "DecoderBackend.h"
+#include "OpenedFile.h"
 
 #include <memory>
 
-// Reads an audio file with the formats JUCE decodes here (WAV, AIFF, FLAC, Ogg Vorbis,
-// MP3) at its own rate and channel count, in consecutive chunks.
+class FfmpegDecoder;
+class JuceDecoder;
+
+// Which decoder reads a file: by default the one measured faster for its format.
+enum class DecoderChoice
+{
+    automatic,
+    juce, // JUCE's reader wherever it has one for the extension
+    ffmpeg
+};
+
+// Opens an audio file by the bytes of its path and decodes it with the chosen decoder.
 class AudioFileDecoder
 {
 public:
-    AudioFileDecoder();
+    explicit AudioFileDecoder (DecoderChoice choice = DecoderChoice::automatic);
+    ~AudioFileDecoder();
 
-    // False, with a reason in getError(), when the file cannot be opened or is not audio.
-    bool open (const juce::File& file);
+    // notRecognised: the file holds no audio stream any decoder here knows.
+    OpenResult open (const std::string& path);
 
-    // Reads up to maxFrames frames of every channel into buffer (resized when too small).
-    // Returns the frames read, 0 at the end of the file and -1 on a decoding failure.
     int readNext (juce::AudioBuffer<float>& buffer, int maxFrames);
 
-    const juce::String& getError() const noexcept { return error; }
+    const std::string& getError() const noexcept;
     double getSampleRate() const noexcept;
     int getNumChannels() const noexcept;
-    juce::int64 getLengthInFrames() const noexcept;
+    std::int64_t getExpectedFrames() const noexcept;
+
+    // "juce" or "ffmpeg": which decoder the open file went to.
+    const char* getDecoderName() const noexcept;
 
 private:
-    bool fail (const juce::String& reason);
-    bool checkStreamProperties();
-    bool checkNotTruncated (juce::int64 fileBytes);
+    OpenResult openWithJuce (const juce::String& extension);
+    OpenResult openWithFfmpeg (const std::string& path);
 
-    juce::AudioFormatManager formats;
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    juce::int64 position = 0;
-    juce::String error;
+    const DecoderChoice choice;
+    OpenedFile file;
+    std::unique_ptr<JuceDecoder> juceDecoder;
+    std::unique_ptr<FfmpegDecoder> ffmpegDecoder;
+    DecoderBackend* backend = nullptr;
+    std::string error;
 };
+
+// The extension of the last component of a path, lower case, without its dot.
+juce::String extensionOf (const std::string& path);

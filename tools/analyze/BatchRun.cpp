@@ -1,14 +1,21 @@
 #include "BatchRun.h"
 
+#include "CheckedOutput.h"
 #include "FileAnalysis.h"
+#include "InputList.h"
 #include "JobRunner.h"
+#include "LibraryRun.h"
 #include "ProgressLine.h"
 #include "ResultFormat.h"
+#include "RunSummary.h"
 #include "TraceSpool.h"
 
 #include <atomic>
-#include <cstdio>
+#include <iostream>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -16,100 +23,191 @@ namespace
 // What one file prints, made on its worker thread so the printing thread only writes.
 struct FileReport
 {
-    bool succeeded = false;
+    FileOutcome outcome = FileOutcome::failed;
+    bool tagged = false;
+    bool tagFailed = false; // analysed, but its tags could not be written
+    bool fromDatabase = false; // its stored result, not analysed again
+    bool silent = false; // a file without audio found in a folder
     std::string output;
     std::string error;
+    std::string note; // what became of its tags, or why it was left out
 };
 
-FileReport makeReport (const FileAnalysis& analysis, OutputStyle style)
+std::string formatResult (const FileAnalysis& analysis, OutputStyle style)
 {
-    FileReport report;
-    report.succeeded = analysis.succeeded;
+    switch (style)
+    {
+        case OutputStyle::json:
+            return formatJsonResult (analysis);
+        case OutputStyle::csv:
+            return formatCsvRow (analysis);
+        case OutputStyle::trace: // written as the steps happened
+            return {};
+        case OutputStyle::summary:
+            break;
+    }
 
-    if (! analysis.succeeded)
+    return formatSummaryLine (analysis);
+}
+
+FileReport makeReport (const LibraryOutcome& library, const InputItem& item, OutputStyle style)
+{
+    const auto& analysis = library.analysis;
+    FileReport report;
+    report.outcome = analysis.outcome;
+    report.tagged = library.tagged;
+    report.tagFailed = library.tagFailed;
+    report.fromDatabase = library.fromDatabase;
+
+    if (! library.note.empty())
+        report.note = "vyr-key-analyze: " + analysis.file + ": " + library.note + "\n";
+
+    report.silent = analysis.outcome == FileOutcome::noAudio && item.foundInFolder;
+
+    if (analysis.outcome == FileOutcome::analysed)
+        report.output = formatResult (analysis, style);
+    else if (analysis.outcome != FileOutcome::skipped && ! report.silent)
         report.error = formatErrorLine (analysis);
-    else if (style == OutputStyle::summary)
-        report.output = formatSummaryLine (analysis);
-    else if (style == OutputStyle::json)
-        report.output = formatJsonResult (analysis);
 
     return report;
+}
+
+void printNotice (const std::string& line)
+{
+    std::fputs (("vyr-key-analyze: " + line + "\n").c_str(), stderr);
 }
 
 class Batch
 {
 public:
-    explicit Batch (const AnalyzeOptions& optionsToUse)
+    Batch (const AnalyzeOptions& optionsToUse, std::vector<InputItem> itemsToAnalyse, LibraryRun& libraryRun)
         : options (optionsToUse)
-        , count (options.files.size())
-        , reports ((size_t) count)
-        , progress (new std::atomic<float>[(size_t) count])
-        , traces (options.output == OutputStyle::trace ? new TraceSpool[(size_t) count] : nullptr)
+        , items (std::move (itemsToAnalyse))
+        , count ((int) items.size())
+        , reports (items.size())
+        , progress (new std::atomic<float>[items.size()])
+        , library (libraryRun)
     {
-        for (int i = 0; i < count; ++i)
-            progress[(size_t) i] = 0.0f;
+        for (size_t i = 0; i < items.size(); ++i)
+            progress[i] = 0.0f;
+
+        if (options.output == OutputStyle::trace)
+            for (size_t i = 0; i < items.size(); ++i)
+                traces.push_back (std::make_unique<TraceSpool> ([this] (const std::string& text)
+                                                                { print (text); }));
     }
 
-    int run()
+    // What became of the files; output() tells whether stdout took every result.
+    RunCounts run()
     {
-        const int jobs = options.jobs > 0 ? options.jobs : juce::SystemStats::getNumCpus();
+        if (options.output == OutputStyle::csv && ! out.write (formatCsvHeader()))
+            stopped = true;
 
+        const int jobs = options.jobs > 0 ? options.jobs : juce::SystemStats::getNumCpus();
         const auto task = [this] (int index)
-        { analyse (index); };
+        { analyse ((size_t) index); };
         const auto deliverResult = [this] (int index)
-        { deliver (index); };
+        { deliver ((size_t) index); };
         const auto tick = [this]
         { showProgress(); };
-        if (traces != nullptr)
-            traces[0].goLive();
+        const auto report = [this] (const std::string& line)
+        {
+            progressLine.clear();
+            printNotice (line);
+        };
+        if (! traces.empty())
+            traces[0]->goLive();
 
-        runJobsInOrder (count, jobs, task, deliverResult, tick);
+        runJobsInOrder (count, jobs, task, deliverResult, tick, report);
 
         progressLine.clear();
-        std::fflush (stdout);
-        return failures == 0 ? 0 : 1;
+        out.flush();
+        return counts;
     }
 
+    const CheckedOutput& output() const noexcept { return out; }
+
 private:
-    void analyse (int index)
+    void analyse (size_t index)
+    {
+        if (! stopped)
+            reports[index] = makeReport (analyseSafely (index), items[index], options.output);
+
+        progress[index] = 1.0f; // failures end early
+        ++finished;
+    }
+
+    LibraryOutcome analyseSafely (size_t index)
     {
         AnalysisSettings settings;
         settings.source = options.source;
         settings.profile = options.profile;
+        settings.decoder = options.decoder;
         std::int64_t step = 0;
 
-        if (traces != nullptr)
+        if (! traces.empty())
             settings.onTraceStep = [this, index, &step] (const TraceStep& entry)
-            { traces[(size_t) index].write (formatTraceLine (options.files[index], options.profile, step++, entry)); };
+            { traces[index]->write (formatTraceLine (items[index].path, options.profile, step++, entry)); };
 
-        const auto analysis = analyseFile (options.files[index], settings, &progress[(size_t) index]);
-        reports[(size_t) index] = makeReport (analysis, options.output);
-        progress[(size_t) index] = 1.0f; // failures end early
-        ++finished;
+        try
+        {
+            return library.process (items[index].path, settings, &progress[index]);
+        }
+        catch (const std::bad_alloc&)
+        {
+            LibraryOutcome outcome;
+            outcome.analysis.file = items[index].path;
+            outcome.analysis.error = "not enough memory to analyse it";
+            return outcome;
+        }
     }
 
-    void deliver (int index)
+    void deliver (size_t index)
     {
-        auto& report = reports[(size_t) index];
+        auto& report = reports[index];
         progressLine.clear();
 
-        if (report.succeeded)
+        if (stopped)
+            return;
+
+        tally (report);
+
+        if (! report.output.empty())
+            print (report.output);
+
+        if (! report.error.empty() || ! report.note.empty())
         {
-            std::fwrite (report.output.data(), 1, report.output.size(), stdout);
-        }
-        else
-        {
-            std::fflush (stdout);
+            flushOutput();
             std::fputs (report.error.c_str(), stderr);
-            ++failures;
+            std::fputs (report.note.c_str(), stderr);
         }
 
         report = {};
-        delivered = index + 1;
+        delivered = (int) index + 1;
 
-        if (traces != nullptr && delivered < count)
-            traces[(size_t) delivered].goLive();
+        if (delivered < count && ! traces.empty())
+            traces[(size_t) delivered]->goLive();
         showProgress();
+    }
+
+    void tally (const FileReport& report)
+    {
+        switch (report.outcome)
+        {
+            case FileOutcome::analysed:
+                // A stored result reused from the database counts as left out, not analysed.
+                ++(report.fromDatabase ? counts.skipped : counts.analysed);
+                counts.tagged += report.tagged ? 1 : 0;
+                counts.failed += report.tagFailed ? 1 : 0;
+                break;
+            case FileOutcome::skipped:
+                ++counts.skipped;
+                break;
+            case FileOutcome::failed:
+            case FileOutcome::noAudio:
+                counts.failed += report.silent ? 0 : 1;
+                break;
+        }
     }
 
     void showProgress()
@@ -119,27 +217,81 @@ private:
 
         double total = 0.0;
 
-        for (int i = 0; i < count; ++i)
-            total += (double) progress[(size_t) i].load();
+        for (size_t i = 0; i < items.size(); ++i)
+            total += (double) progress[i].load();
 
-        const int percent = juce::roundToInt (100.0 * total / count);
-        progressLine.show ("vyr-key-analyze: " + std::to_string (finished.load()) + "/" + std::to_string (count)
-                           + " files done, " + std::to_string (percent) + "%");
+        progressLine.showFiles (finished.load(), count, total / count);
+    }
+
+    // Results reach stdout here only: from the printing thread, and from the thread of the
+    // file whose trace is being printed.
+    void print (const std::string& text)
+    {
+        const std::lock_guard<std::mutex> lock (outLock);
+        if (! out.write (text))
+            stopped = true; // nothing more can be delivered: the remaining files are not analysed
+    }
+
+    void flushOutput()
+    {
+        const std::lock_guard<std::mutex> lock (outLock);
+        out.flush();
     }
 
     const AnalyzeOptions& options;
+    const std::vector<InputItem> items;
     const int count;
     std::vector<FileReport> reports;
     std::unique_ptr<std::atomic<float>[]> progress;
-    std::unique_ptr<TraceSpool[]> traces; // with --trace: each file's lines until it is printed
+    LibraryRun& library;
     ProgressLine progressLine;
+    CheckedOutput out { stdout };
+    std::mutex outLock;
+    std::vector<std::unique_ptr<TraceSpool>> traces; // with --trace: each file's lines until printed
+    RunCounts counts;
+    std::atomic<bool> stopped { false };
     std::atomic<int> finished { 0 };
     int delivered = 0;
-    int failures = 0;
 };
 } // namespace
 
 int runBatch (const AnalyzeOptions& options)
 {
-    return Batch (options).run();
+    InputSettings inputSettings;
+    inputSettings.includeHidden = options.includeHidden;
+    auto inputs = collectInputs (options.inputs, inputSettings, std::cin, printNotice);
+
+    std::vector<std::string> paths;
+    for (const auto& item : inputs.items)
+        paths.push_back (item.path);
+
+    LibraryRun library (options);
+    std::string libraryError;
+
+    if (! library.start (paths, libraryError))
+    {
+        printNotice (libraryError);
+        return 1;
+    }
+
+    Batch batch (options, std::move (inputs.items), library);
+    auto counts = batch.run();
+    counts.failed += inputs.problems;
+
+    if (! library.finish (libraryError))
+    {
+        printNotice (libraryError);
+        counts.failed += 1;
+    }
+
+    if (options.forceSummary || isatty (STDERR_FILENO) != 0)
+        std::fputs (formatRunSummary (counts).c_str(), stderr);
+
+    if (batch.output().hasFailed())
+    {
+        printNotice ("cannot write the results: " + batch.output().getFailure());
+        return 1;
+    }
+
+    return counts.failed == 0 ? 0 : 1;
 }

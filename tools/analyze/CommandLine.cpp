@@ -4,39 +4,66 @@ namespace
 {
 constexpr int maxJobs = 1024;
 
-bool parseSource (const juce::String& text, SourceMode& source)
+juce::String parseSource (AnalyzeOptions& options, const juce::String& text)
 {
     if (text == "auto")
-        source = SourceMode::Auto;
+        options.source = SourceMode::Auto;
     else if (text == "beat")
-        source = SourceMode::Beat;
+        options.source = SourceMode::Beat;
     else if (text == "voz")
-        source = SourceMode::Voz;
+        options.source = SourceMode::Voz;
     else
-        return false;
+        return "invalid value for --source: " + text.quoted();
 
-    return true;
+    return {};
 }
 
-bool parseProfile (const juce::String& text, EngineProfile& profile)
+juce::String parseProfile (AnalyzeOptions& options, const juce::String& text)
 {
     for (auto candidate : { EngineProfile::classic, EngineProfile::refined })
         if (text == profileName (candidate))
         {
-            profile = candidate;
-            return true;
+            options.profile = candidate;
+            return {};
         }
 
-    return false;
+    return "invalid value for --profile: " + text.quoted();
 }
 
-bool parseJobs (const juce::String& text, int& jobs)
+juce::String parseJobs (AnalyzeOptions& options, const juce::String& text)
 {
-    if (text.isEmpty() || text.length() > 6 || ! text.containsOnly ("0123456789"))
-        return false;
+    const bool digits = text.isNotEmpty() && text.length() <= 6 && text.containsOnly ("0123456789");
+    const int jobs = digits ? text.getIntValue() : 0;
 
-    jobs = text.getIntValue();
-    return jobs >= 1 && jobs <= maxJobs;
+    if (jobs < 1 || jobs > maxJobs)
+        return "invalid value for --jobs: " + text.quoted();
+
+    options.jobs = jobs;
+    return {};
+}
+
+juce::String parseDecoder (AnalyzeOptions& options, const juce::String& text)
+{
+    if (text == "auto")
+        options.decoder = DecoderChoice::automatic;
+    else if (text == "juce")
+        options.decoder = DecoderChoice::juce;
+    else if (text == "ffmpeg")
+        options.decoder = DecoderChoice::ffmpeg;
+    else
+        return "invalid value for --decoder: " + text.quoted();
+
+    return {};
+}
+
+juce::String chooseOutput (AnalyzeOptions& options, OutputStyle style)
+{
+    if (options.outputChosen && options.output != style)
+        return "--json, --csv and --trace cannot be combined";
+
+    options.output = style;
+    options.outputChosen = true;
+    return {};
 }
 
 // Splits "--name=value" into its parts; other arguments have no inline value.
@@ -48,10 +75,19 @@ void splitInlineValue (const juce::String& argument, juce::String& name, juce::S
     value = hasValue ? argument.substring (equals + 1) : juce::String();
 }
 
+const OptionRule* findRule (const juce::String& name)
+{
+    for (const auto& rule : optionRules())
+        if (name == rule.name)
+            return &rule;
+
+    return nullptr;
+}
+
 class Parser
 {
 public:
-    explicit Parser (const juce::StringArray& args)
+    explicit Parser (const std::vector<std::string>& args)
         : arguments (args)
     {
     }
@@ -64,19 +100,19 @@ public:
         {
             const auto& argument = arguments[index];
 
-            if (optionsEnded || ! argument.startsWith ("-") || argument == "-")
-                result.options.files.add (argument);
+            if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-")
+                result.options.inputs.push_back (argument);
             else if (argument == "--")
                 optionsEnded = true;
             else
-                parseOption (argument);
+                parseOption (juce::String::fromUTF8 (argument.data(), (int) argument.size()));
         }
 
         if (result.helpRequested)
             return result;
 
-        if (result.error.isEmpty() && result.options.files.isEmpty())
-            result.error = "no input file given";
+        if (result.error.isEmpty())
+            result.error = checkLibraryOptions (result.options.library, ! result.options.inputs.empty());
 
         result.valid = result.error.isEmpty();
         return result;
@@ -90,76 +126,96 @@ private:
         splitInlineValue (argument, name, value, hasValue);
 
         if (name == "-h" || name == "--help")
-            result.helpRequested = true;
-        else if (name == "--json" || name == "--trace")
-            setOutput (name == "--json" ? OutputStyle::json : OutputStyle::trace, name, hasValue);
-        else if (name == "--source")
-            takeValue (name, hasValue, value, [this] (const juce::String& v)
-                       { return parseSource (v, result.options.source); });
-        else if (name == "--profile")
-            takeValue (name, hasValue, value, [this] (const juce::String& v)
-                       { return parseProfile (v, result.options.profile); });
-        else if (name == "--jobs")
-            takeValue (name, hasValue, value, [this] (const juce::String& v)
-                       { return parseJobs (v, result.options.jobs); });
-        else
-            result.error = "unknown option " + argument;
-    }
-
-    void setOutput (OutputStyle style, const juce::String& name, bool hasValue)
-    {
-        if (hasValue)
-            result.error = name + " takes no value";
-        else if (outputChosen && result.options.output != style)
-            result.error = "--json and --trace cannot be combined";
-
-        result.options.output = style;
-        outputChosen = true;
-    }
-
-    template <typename Apply>
-    void takeValue (const juce::String& name, bool hasValue, juce::String value, Apply apply)
-    {
-        if (! hasValue)
         {
-            if (index + 1 >= arguments.size())
-            {
-                result.error = name + " needs a value";
-                return;
-            }
-
-            value = arguments[++index];
+            result.helpRequested = true;
+            return;
         }
 
-        if (! apply (value))
-            result.error = "invalid value for " + name + ": " + value.quoted();
+        const auto* rule = findRule (name);
+
+        if (rule == nullptr)
+            result.error = "unknown option " + argument;
+        else if (rule->valueName == nullptr && hasValue)
+            result.error = name + " takes no value";
+        else if (rule->valueName != nullptr && ! hasValue && index + 1 >= arguments.size())
+            result.error = name + " needs a value";
+        else
+        {
+            if (rule->valueName != nullptr && ! hasValue)
+                value = juce::String::fromUTF8 (arguments[++index].c_str());
+
+            result.error = rule->apply (result.options, value);
+        }
     }
 
-    const juce::StringArray& arguments;
+    const std::vector<std::string>& arguments;
     ParsedCommandLine result;
-    int index = 0;
-    bool outputChosen = false;
+    size_t index = 0;
 };
 } // namespace
 
-ParsedCommandLine parseCommandLine (const juce::StringArray& arguments)
+const std::vector<OptionRule>& optionRules()
+{
+    // New options join this table; the parser and the usage text follow it.
+    static const std::vector<OptionRule> rules {
+        { "--source", "MODE", "analysis source: auto (default), beat or voz", parseSource },
+        { "--profile", "P", "analysis rules: refined (default; the analyser is for finding the keys and tempi of a library) or classic (the plug-in's default)", parseProfile },
+        { "--json", nullptr, "one JSON object per file with the complete result", [] (AnalyzeOptions& o, const juce::String&)
+          { return chooseOutput (o, OutputStyle::json); } },
+        { "--csv", nullptr, "comma-separated values: a header row, then one row per file", [] (AnalyzeOptions& o, const juce::String&)
+          { return chooseOutput (o, OutputStyle::csv); } },
+        { "--trace", nullptr, "one JSON object per line for every publication step", [] (AnalyzeOptions& o, const juce::String&)
+          { return chooseOutput (o, OutputStyle::trace); } },
+        { "--jobs", "N", "files analysed in parallel (default: the number of cores)", parseJobs },
+        { "--hidden", nullptr, "also read hidden files and folders (names starting with \".\") inside folders", [] (AnalyzeOptions& o, const juce::String&)
+          { o.includeHidden = true; return juce::String(); } },
+        { "--summary", nullptr, "print the end summary even when standard error is not a terminal", [] (AnalyzeOptions& o, const juce::String&)
+          { o.forceSummary = true; return juce::String(); } },
+        { "--decoder", "NAME", "auto (default: the faster per format), juce or ffmpeg; for measurements", parseDecoder },
+        { "--write-tags", nullptr, "write the key and tempo into each file's tags", [] (AnalyzeOptions& o, const juce::String&)
+          { o.library.writeTags = true; return juce::String(); } },
+        { "--tag-notation", "NAME", "key notation in the tags: standard (\"Am\", default) or camelot (\"8A\")", [] (AnalyzeOptions& o, const juce::String& v)
+          { return parseTagNotation (o.library, v); } },
+        { "--dry-run", nullptr, "with --write-tags: print what would be written and change nothing", [] (AnalyzeOptions& o, const juce::String&)
+          { o.library.dryRun = true; return juce::String(); } },
+        { "--skip-tagged", nullptr, "leave out files that already carry a key tag", [] (AnalyzeOptions& o, const juce::String&)
+          { o.library.skipTagged = true; return juce::String(); } },
+        { "--db", "FILE", "keep the results in a database; unchanged files are not analysed again", [] (AnalyzeOptions& o, const juce::String& v)
+          { return parseDatabaseFile (o.library, v); } },
+        { "--export", "FORMAT", "csv or json: print the results kept in the --db database, analysing nothing", [] (AnalyzeOptions& o, const juce::String& v)
+          { return parseExportFormat (o.library, v); } },
+    };
+    return rules;
+}
+
+ParsedCommandLine parseCommandLine (const std::vector<std::string>& arguments)
 {
     return Parser (arguments).run();
 }
 
 juce::String usageText()
 {
-    return "usage: vyr-key-analyze [--source auto|beat|voz] [--profile classic|refined] [--json | --trace] [--jobs N] FILE...\n"
-           "\n"
-           "Estimates the key and tempo of each audio file (WAV, AIFF, FLAC, Ogg Vorbis, MP3).\n"
-           "\n"
-           "  --source MODE  analysis source: auto (default), beat or voz\n"
-           "  --profile P    analysis rules: refined (default; the analyser is for finding the\n"
-           "                 keys and tempi of a library) or classic (the plug-in's default)\n"
-           "  --json         one JSON object per file with the complete result\n"
-           "  --trace        one JSON object per line for every publication step\n"
-           "  --jobs N       files analysed in parallel (default: the number of cores)\n"
-           "  -h, --help     show this text\n"
-           "\n"
-           "Exit status: 0 when every file was analysed, 1 when some failed, 2 for a usage error.\n";
+    juce::String text = "usage: vyr-key-analyze [OPTION]... PATH...\n"
+                        "       vyr-key-analyze --db FILE --export csv|json\n"
+                        "\n"
+                        "Estimates the key and tempo of each audio file: WAV, AIFF, FLAC, Ogg Vorbis, Opus, MP3,\n"
+                        "AAC/M4A, ALAC and every other format FFmpeg reads. A PATH is a file, a folder (read with\n"
+                        "all its subfolders, in the byte order of the paths; files without audio in it are passed\n"
+                        "over), or \"-\" to read further paths from standard input, one a line.\n"
+                        "\n";
+
+    for (const auto& rule : optionRules())
+    {
+        auto left = juce::String (rule.name) + (rule.valueName != nullptr ? juce::String (" ") + rule.valueName : juce::String());
+        text << "  " << left.paddedRight (' ', 16) << " " << rule.help << "\n";
+    }
+
+    text << "  " << juce::String ("-h, --help").paddedRight (' ', 16) << " show this text\n"
+         << "\n"
+         << "In JSON and CSV, \"file\" is the path as UTF-8; a path that is not valid UTF-8 has each\n"
+         << "invalid byte shown as U+FFFD there, and its exact bytes in hexadecimal in \"fileBytes\".\n"
+         << "\n"
+         << "Exit status: 0 when every file was analysed, 1 when some failed or the results could\n"
+         << "not be written, 2 for a usage error.\n";
+    return text;
 }

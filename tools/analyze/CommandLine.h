@@ -1,15 +1,21 @@
 #pragma once
 
+#include "AudioFileDecoder.h"
+#include "LibraryOptions.h"
 #include "engine/EngineProfile.h"
 #include "engine/SourceMode.h"
 
 #include <juce_core/juce_core.h>
+
+#include <string>
+#include <vector>
 
 // What the analyser prints for each file.
 enum class OutputStyle
 {
     summary, // one line for a person
     json, // one JSON object with the final result
+    csv, // one row of comma-separated values, after a header row
     trace // one JSON object per publication step
 };
 
@@ -18,8 +24,17 @@ struct AnalyzeOptions
     SourceMode source = SourceMode::Auto;
     EngineProfile profile = EngineProfile::refined; // the analyser is for finding a library's keys
     OutputStyle output = OutputStyle::summary;
+    bool outputChosen = false;
     int jobs = 0; // 0: one per core
-    juce::StringArray files;
+    DecoderChoice decoder = DecoderChoice::automatic;
+    bool includeHidden = false; // hidden files and folders inside the folders given
+    bool forceSummary = false; // the end summary even when stderr is not a terminal
+
+    // Files, folders, and "-" for a list of paths on standard input, as given: the bytes
+    // of each path, which need not be valid UTF-8.
+    std::vector<std::string> inputs;
+
+    LibraryOptions library; // tags and the results database
 };
 
 struct ParsedCommandLine
@@ -30,7 +45,20 @@ struct ParsedCommandLine
     AnalyzeOptions options;
 };
 
-// The arguments after the program name.
-ParsedCommandLine parseCommandLine (const juce::StringArray& arguments);
+// One command-line option. apply receives the value (empty for an option without one) and
+// returns why it was refused, or an empty string when it was accepted.
+struct OptionRule
+{
+    const char* name; // "--json"
+    const char* valueName; // "N" for "--jobs N"; nullptr for an option without a value
+    const char* help;
+    std::function<juce::String (AnalyzeOptions&, const juce::String& value)> apply;
+};
+
+// Every option the analyser accepts, in the order the usage lists them.
+const std::vector<OptionRule>& optionRules();
+
+// The arguments after the program name, as bytes.
+ParsedCommandLine parseCommandLine (const std::vector<std::string>& arguments);
 
 juce::String usageText();

@@ -60,7 +60,7 @@ bool feedWholeFile (EngineRun& run, AudioFileDecoder& decoder, FileAnalysis& ana
 {
     juce::AudioBuffer<float> chunk;
     juce::int64 framesDone = 0;
-    const auto totalFrames = juce::jmax ((juce::int64) 1, decoder.getLengthInFrames());
+    const auto totalFrames = juce::jmax ((std::int64_t) 1, decoder.getExpectedFrames());
 
     for (;;)
     {
@@ -79,7 +79,7 @@ bool feedWholeFile (EngineRun& run, AudioFileDecoder& decoder, FileAnalysis& ana
         framesDone += frames;
 
         if (progress != nullptr)
-            progress->store ((float) ((double) framesDone / (double) totalFrames));
+            progress->store ((float) juce::jmin (0.99, (double) framesDone / (double) totalFrames));
     }
 
     analysis.durationSeconds = (double) framesDone / decoder.getSampleRate();
@@ -87,16 +87,18 @@ bool feedWholeFile (EngineRun& run, AudioFileDecoder& decoder, FileAnalysis& ana
 }
 } // namespace
 
-FileAnalysis analyseFile (const juce::String& path, const AnalysisSettings& settings, std::atomic<float>* progress)
+FileAnalysis analyseFile (const std::string& path, const AnalysisSettings& settings, std::atomic<float>* progress)
 {
     FileAnalysis analysis;
     analysis.file = path;
     analysis.profile = settings.profile;
 
-    AudioFileDecoder decoder;
+    AudioFileDecoder decoder (settings.decoder);
+    const auto opened = decoder.open (path);
 
-    if (! decoder.open (juce::File::getCurrentWorkingDirectory().getChildFile (path)))
+    if (opened != OpenResult::opened)
     {
+        analysis.outcome = opened == OpenResult::notRecognised ? FileOutcome::noAudio : FileOutcome::failed;
         analysis.error = decoder.getError();
         return analysis;
     }
@@ -107,10 +109,11 @@ FileAnalysis analyseFile (const juce::String& path, const AnalysisSettings& sett
     if (settings.onTraceStep)
         followTrace (run->engine, settings.onTraceStep);
 
-    analysis.succeeded = feedWholeFile (*run, decoder, analysis, progress);
+    const bool complete = feedWholeFile (*run, decoder, analysis, progress);
+    analysis.outcome = complete ? FileOutcome::analysed : FileOutcome::failed;
     run->engine.setPublicationObserver (nullptr);
 
-    if (analysis.succeeded)
+    if (complete)
         run->engine.readSnapshot (analysis.result);
 
     if (progress != nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AudioFileDecoder.h"
 #include "engine/EngineProfile.h"
 #include "engine/KeySnapshot.h"
 #include "engine/SourceMode.h"
@@ -9,6 +10,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 // One publication step as the engine built it, and how much input it had consumed by then.
 struct TraceStep
@@ -17,13 +20,22 @@ struct TraceStep
     std::int64_t inputSamples = 0;
 };
 
+enum class FileOutcome
+{
+    analysed,
+    failed, // the reason is in error
+    noAudio, // holds no audio stream: reported when named, passed over silently in a folder
+    skipped // not analysed on purpose
+};
+
 // The outcome of analysing one file: either its result or the reason it failed.
 struct FileAnalysis
 {
-    juce::String file; // as given on the command line
+    std::string file; // the path's bytes as given, which need not be valid UTF-8
     EngineProfile profile = EngineProfile::refined;
-    bool succeeded = false;
-    juce::String error;
+    FileOutcome outcome = FileOutcome::failed;
+    bool tagged = false; // analysed, and its key and tempo written into its tags
+    std::string error;
     double durationSeconds = 0.0;
     KeySnapshot result;
 };
@@ -31,10 +43,11 @@ struct FileAnalysis
 struct AnalysisSettings
 {
     SourceMode source = SourceMode::Auto;
+    DecoderChoice decoder = DecoderChoice::automatic;
     EngineProfile profile = EngineProfile::refined;
     std::function<void (const TraceStep&)> onTraceStep; // when set, called for every publication step
 };
 
 // Runs the file through a freshly made engine exactly as the plug-in feeds it for a host:
 // prepared at the file's rate, listening, in blocks of 512 frames. progress, when given, goes from 0 to 1.
-FileAnalysis analyseFile (const juce::String& path, const AnalysisSettings& settings, std::atomic<float>* progress = nullptr);
+FileAnalysis analyseFile (const std::string& path, const AnalysisSettings& settings, std::atomic<float>* progress = nullptr);

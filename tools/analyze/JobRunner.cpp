@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -63,18 +64,45 @@ void runJobsInOrder (int count,
                      int jobs,
                      const std::function<void (int)>& task,
                      const std::function<void (int)>& deliver,
-                     const std::function<void()>& tick)
+                     const std::function<void()>& tick,
+                     const std::function<void (const std::string&)>& report)
 {
     if (count <= 0)
         return;
 
     OrderedJobs orderedJobs (count, task);
     std::vector<std::thread> workers;
-    const int numWorkers = jobs < 1 ? 1 : (jobs < count ? jobs : count);
+    const int wanted = jobs < 1 ? 1 : (jobs < count ? jobs : count);
+    std::string refusal;
 
-    for (int i = 0; i < numWorkers; ++i)
-        workers.emplace_back ([&orderedJobs]
-                              { orderedJobs.work(); });
+    for (int i = 0; i < wanted && refusal.empty(); ++i)
+    {
+        try
+        {
+            workers.emplace_back ([&orderedJobs]
+                                  { orderedJobs.work(); });
+        }
+        catch (const std::system_error& e)
+        {
+            refusal = e.code().message();
+        }
+    }
+
+    if (! refusal.empty())
+        report ("only " + std::to_string (workers.size()) + " of " + std::to_string (wanted)
+                + " worker threads could be started (" + refusal + "); the files are analysed "
+                + (workers.empty() ? std::string ("one at a time") : "on " + std::to_string (workers.size())));
+
+    if (workers.empty())
+    {
+        for (int index = 0; index < count; ++index)
+        {
+            task (index);
+            deliver (index);
+        }
+
+        return;
+    }
 
     orderedJobs.deliverAll (deliver, tick);
 

@@ -1,10 +1,12 @@
 #include "ResultFormat.h"
 
+#include "FileName.h"
 #include "JsonWriter.h"
 #include "engine/KeyVocabulary.h"
 #include "engine/TempoText.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -48,6 +50,36 @@ std::string toStdString (const juce::String& text)
     return text.toStdString();
 }
 
+// The path as UTF-8 text, and its exact bytes when that text had to replace some.
+void writeFileName (JsonWriter& json, const std::string& path)
+{
+    json.add ("file", juce::String::fromUTF8 (withInvalidUtf8Replaced (path).c_str()));
+
+    if (! isValidUtf8 (path))
+        json.add ("fileBytes", juce::String (hexOfBytes (path)));
+}
+
+std::string csvField (const std::string& text)
+{
+    if (text.find_first_of (",\"\r\n") == std::string::npos)
+        return text;
+
+    std::string quoted = "\"";
+    for (const char c : text)
+        quoted += c == '"' ? std::string ("\"\"") : std::string (1, c);
+    return quoted + "\"";
+}
+
+std::string csvNumber (double value, const char* format)
+{
+    if (! std::isfinite (value))
+        return {};
+
+    char buffer[48];
+    std::snprintf (buffer, sizeof (buffer), format, value);
+    return buffer;
+}
+
 juce::String certaintyText (float certainty)
 {
     const float clamped = std::isfinite (certainty) ? juce::jlimit (0.0f, 1.0f, certainty) : 0.0f;
@@ -59,19 +91,19 @@ std::string formatSummaryLine (const FileAnalysis& analysis)
 {
     const auto& s = analysis.result;
 
-    const auto line = analysis.file + ": " + keyName (s.key)
+    const auto line = ": " + keyName (s.key)
                       + " (" + camelotCode (s.key) + ", " + keyNameSpanish (s.key) + "), "
                       + tempoText (s.bpm, TempoSurface::AnalyserSummary) + ", certainty " + certaintyText (s.certainty) + ", "
                       + (s.confirmed ? "confirmed" : "tentative")
                       + "; also " + keyName (s.altKeys[0]) + ", " + keyName (s.altKeys[1]);
 
-    return toStdString (line) + "\n";
+    return analysis.file + toStdString (line) + "\n"; // the path's bytes as given
 }
 
 std::string formatJsonResult (const FileAnalysis& analysis)
 {
     JsonWriter json;
-    json.add ("file", analysis.file);
+    writeFileName (json, analysis.file);
     json.add ("durationSeconds", analysis.durationSeconds);
     json.add ("keyName", keyName (analysis.result.key));
     json.add ("camelot", camelotCode (analysis.result.key));
@@ -80,10 +112,17 @@ std::string formatJsonResult (const FileAnalysis& analysis)
     return json.finish() + "\n";
 }
 
-std::string formatTraceLine (const juce::String& file, EngineProfile profile, std::int64_t step, const TraceStep& entry)
+std::string formatSnapshotJson (const KeySnapshot& snapshot)
 {
     JsonWriter json;
-    json.add ("file", file);
+    writeSnapshotFields (json, snapshot);
+    return json.finish();
+}
+
+std::string formatTraceLine (const std::string& file, EngineProfile profile, std::int64_t step, const TraceStep& entry)
+{
+    JsonWriter json;
+    writeFileName (json, file);
     json.add ("step", step);
     json.add ("inputSamples", entry.inputSamples);
     json.add ("profile", juce::String (profileName (profile)));
@@ -93,5 +132,31 @@ std::string formatTraceLine (const juce::String& file, EngineProfile profile, st
 
 std::string formatErrorLine (const FileAnalysis& analysis)
 {
-    return toStdString ("vyr-key-analyze: " + analysis.file + ": " + analysis.error) + "\n";
+    return "vyr-key-analyze: " + analysis.file + ": " + analysis.error + "\n";
+}
+
+std::string formatCsvHeader()
+{
+    return "file,fileBytes,durationSeconds,keyName,camelot,key,bpm,certainty,confirmed,alt1,alt2,alt3\n";
+}
+
+std::string formatCsvRow (const FileAnalysis& analysis)
+{
+    const auto& s = analysis.result;
+    const auto& path = analysis.file;
+    std::string row;
+    row += csvField (withInvalidUtf8Replaced (path)) + ",";
+    row += (isValidUtf8 (path) ? std::string() : hexOfBytes (path)) + ",";
+    row += csvNumber (analysis.durationSeconds, "%.3f") + ",";
+    row += csvField (toStdString (keyName (s.key))) + ",";
+    row += csvField (toStdString (camelotCode (s.key))) + ",";
+    row += std::to_string (s.key) + ",";
+    row += csvNumber ((double) s.bpm, "%.2f") + ",";
+    row += csvNumber ((double) s.certainty, "%.4f") + ",";
+    row += std::string (s.confirmed ? "true" : "false");
+
+    for (const int alternative : s.altKeys)
+        row += "," + csvField (toStdString (keyName (alternative)));
+
+    return row + "\n";
 }

@@ -1,6 +1,12 @@
 #include "TraceSpool.h"
 
 #include <algorithm>
+#include <utility>
+
+TraceSpool::TraceSpool (std::function<void (const std::string&)> printText)
+    : print (std::move (printText))
+{
+}
 
 TraceSpool::~TraceSpool()
 {
@@ -14,7 +20,7 @@ void TraceSpool::write (const std::string& line)
 
     if (live)
     {
-        std::fwrite (line.data(), 1, line.size(), stdout);
+        print (line);
         return;
     }
 
@@ -48,16 +54,18 @@ void TraceSpool::printWaiting()
     {
         std::fflush (spool);
         std::rewind (spool);
-        char buffer[1 << 16];
+        std::string chunk (1 << 16, '\0');
 
-        for (size_t left = spooledBytes, n; left > 0 && (n = std::fread (buffer, 1, std::min (left, sizeof buffer), spool)) > 0; left -= n)
-            std::fwrite (buffer, 1, n, stdout);
+        for (size_t left = spooledBytes, n; left > 0 && (n = std::fread (chunk.data(), 1, std::min (left, chunk.size()), spool)) > 0; left -= n)
+            print (chunk.substr (0, n));
 
         std::fclose (spool);
         spool = nullptr;
     }
 
-    std::fwrite (waiting.data(), 1, waiting.size(), stdout);
+    if (! waiting.empty())
+        print (waiting);
+
     waiting.clear();
     waiting.shrink_to_fit();
 }

@@ -1,17 +1,18 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 
 // The trace lines of one file. While the file is the first one not yet printed its lines go
-// straight to stdout; before that they wait in a temporary file (in memory only if no
-// temporary file can be made), so memory stays flat with the file's length and the output
-// keeps the input order.
+// straight to print; before that they wait in a temporary file (in memory only if no
+// temporary file can be written), so memory stays flat with the file's length and the
+// output keeps the input order.
 class TraceSpool
 {
 public:
-    TraceSpool() = default;
+    explicit TraceSpool (std::function<void (const std::string&)> printText);
     TraceSpool (const TraceSpool&) = delete;
     TraceSpool& operator= (const TraceSpool&) = delete;
     ~TraceSpool();
@@ -26,10 +27,11 @@ public:
 private:
     void printWaiting();
 
+    const std::function<void (const std::string&)> print;
     std::mutex mutex;
     bool live = false;
     std::FILE* spool = nullptr;
     size_t spooledBytes = 0; // whole lines only
     bool spoolRefused = false;
-    std::string waiting; // when no temporary file could be made
+    std::string waiting; // lines that found no room in the temporary file
 };

@@ -1,0 +1,98 @@
+#include "DatabaseExport.h"
+
+#include "JsonWriter.h"
+#include "ResultFormat.h"
+#include "SnapshotJson.h"
+#include "db/ResultDatabase.h"
+
+#include <cstdio>
+
+namespace
+{
+std::string withoutLineEnd (std::string line)
+{
+    if (! line.empty() && line.back() == '\n')
+        line.pop_back();
+
+    return line;
+}
+
+// A JSON object's text open for more members: without its line end and closing brace.
+std::string openObject (const std::string& object)
+{
+    auto text = withoutLineEnd (object);
+
+    if (! text.empty() && text.back() == '}')
+        text.pop_back();
+
+    return text;
+}
+
+// The row's result in the same form the analysis itself prints, then the row's own fields.
+bool formatRow (const StoredResult& row, bool csv, std::string& line)
+{
+    FileAnalysis analysis;
+    analysis.file = row.path;
+    analysis.outcome = FileOutcome::analysed;
+    analysis.durationSeconds = row.durationSeconds;
+    analysis.profile = row.profile == profileName (EngineProfile::classic) ? EngineProfile::classic : EngineProfile::refined;
+
+    if (! parseSnapshotJson (row.resultJson, analysis.result))
+        return false;
+
+    if (csv)
+    {
+        line = withoutLineEnd (formatCsvRow (analysis)) + "," + row.profile + "," + row.engineVersion + "\n";
+        return true;
+    }
+
+    JsonWriter extra;
+    extra.add ("engineVersion", juce::String (row.engineVersion));
+    extra.add ("source", juce::String (row.source));
+    extra.add ("size", row.fingerprint.size);
+    extra.add ("analysedAt", row.analysedAtMs);
+    line = openObject (formatJsonResult (analysis)) + "," + extra.finish().substr (1) + "\n";
+    return true;
+}
+} // namespace
+
+int runDatabaseExport (const AnalyzeOptions& options)
+{
+    const auto file = options.library.database.toStdString();
+    std::string error;
+    auto database = ResultDatabase::open (file, false, error);
+    std::vector<StoredResult> rows;
+
+    if (database == nullptr || ! database->loadAll (rows, error))
+    {
+        std::fprintf (stderr, "vyr-key-analyze: %s: %s; it was left unchanged\n", file.c_str(), error.c_str());
+        return 1;
+    }
+
+    const bool csv = options.library.exportFormat == ExportFormat::csv;
+    int unreadable = 0;
+
+    if (csv)
+        std::fputs ((withoutLineEnd (formatCsvHeader()) + ",profile,engineVersion\n").c_str(), stdout);
+
+    for (const auto& row : rows)
+    {
+        std::string line;
+
+        if (formatRow (row, csv, line))
+            std::fwrite (line.data(), 1, line.size(), stdout);
+        else
+            ++unreadable;
+    }
+
+    if (unreadable > 0)
+        std::fprintf (stderr, "vyr-key-analyze: %s: %d stored results could not be read\n", file.c_str(), unreadable);
+
+    if (std::fflush (stdout) != 0 || std::ferror (stdout))
+    {
+        std::fputs ("vyr-key-analyze: writing the export failed\n", stderr);
+        return 1;
+    }
+
+    return unreadable == 0 ? 0 : 1;
+}

@@ -1,0 +1,37 @@
+#include "DescriptorInputStream.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+DescriptorInputStream::DescriptorInputStream (int fileDescriptor, juce::int64 fileSize)
+    : descriptor (fileDescriptor)
+    , size (fileSize)
+{
+}
+
+int DescriptorInputStream::read (void* destination, int bytes)
+{
+    int total = 0;
+
+    while (total < bytes)
+    {
+        const auto got = ::pread (descriptor, static_cast<char*> (destination) + total, (size_t) (bytes - total), (off_t) position);
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got <= 0)
+            break;
+
+        total += (int) got;
+        position += got;
+    }
+
+    return total;
+}
+
+bool DescriptorInputStream::setPosition (juce::int64 newPosition)
+{
+    position = juce::jlimit ((juce::int64) 0, size, newPosition);
+    return true;
+}

@@ -1,0 +1,423 @@
+#include "FfmpegDecoder.h"
+
+#include "OpenedFile.h"
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <unistd.h>
+
+namespace
+{
+constexpr int ioBufferBytes = 64 * 1024;
+constexpr int mostBadPackets = 100000; // a stream of nothing but damage is refused, not looped on
+
+std::string errorText (int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror (code, text, sizeof (text));
+    return text;
+}
+
+void silenceLibraryLog()
+{
+    static std::once_flag once;
+    std::call_once (once, []
+                    { av_log_set_level (AV_LOG_QUIET); });
+}
+
+struct Io
+{
+    int descriptor = -1;
+    std::int64_t size = 0;
+    std::int64_t position = 0;
+};
+
+int readPacket (void* opaque, std::uint8_t* buffer, int bytes)
+{
+    auto& io = *static_cast<Io*> (opaque);
+
+    for (;;)
+    {
+        const auto got = ::pread (io.descriptor, buffer, (size_t) bytes, (off_t) io.position);
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got < 0)
+            return AVERROR (errno);
+
+        if (got == 0)
+            return AVERROR_EOF;
+
+        io.position += got;
+        return (int) got;
+    }
+}
+
+std::int64_t seekTo (void* opaque, std::int64_t offset, int whence)
+{
+    auto& io = *static_cast<Io*> (opaque);
+    whence &= ~AVSEEK_FORCE;
+
+    if (whence == AVSEEK_SIZE)
+        return io.size;
+
+    const std::int64_t base = whence == SEEK_CUR ? io.position : (whence == SEEK_END ? io.size : 0);
+
+    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END)
+        return AVERROR (EINVAL);
+
+    if (base + offset < 0)
+        return AVERROR (EINVAL);
+
+    io.position = base + offset;
+    return io.position;
+}
+} // namespace
+
+struct FfmpegDecoder::State
+{
+    ~State()
+    {
+        avcodec_free_context (&codec);
+        avformat_close_input (&format);
+
+        if (ioContext != nullptr)
+            av_freep (&ioContext->buffer);
+
+        avio_context_free (&ioContext);
+        swr_free (&resampler);
+        av_frame_free (&frame);
+        av_packet_free (&packet);
+    }
+
+    Io io;
+    AVIOContext* ioContext = nullptr;
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    SwrContext* resampler = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    int streamIndex = -1;
+    int resamplerFormat = -1;
+    bool flushed = false;
+    bool ended = false;
+    int badPackets = 0;
+
+    std::int64_t statedFrames = -1; // the header's exact length, when it states one
+    std::int64_t estimatedFrames = 0;
+    std::int64_t decodedFrames = 0;
+
+    juce::AudioBuffer<float> pending;
+    int pendingStart = 0;
+    int pendingFrames = 0;
+
+    // Decodes until one frame of audio is pending; false at the end of the audio or on a
+    // failure, which leaves a reason in error.
+    bool decodeMore (std::string& error);
+    bool feedPacket (std::string& error);
+    bool takeFrame (std::string& error);
+    bool convertFrame (std::string& error);
+    bool checkComplete (std::string& error) const;
+};
+
+bool FfmpegDecoder::State::decodeMore (std::string& error)
+{
+    while (! ended)
+    {
+        const int code = avcodec_receive_frame (codec, frame);
+
+        if (code == 0)
+            return takeFrame (error);
+
+        if (code == AVERROR_EOF)
+            ended = true;
+        else if (code == AVERROR (EAGAIN))
+        {
+            if (! feedPacket (error))
+                return false;
+        }
+        else if (++badPackets > mostBadPackets)
+        {
+            error = "cannot be decoded (too many damaged frames)";
+            return false;
+        }
+        // Otherwise a damaged frame: the decoder resynchronises on the next one.
+    }
+
+    return false;
+}
+
+bool FfmpegDecoder::State::feedPacket (std::string& error)
+{
+    for (;;)
+    {
+        const int code = flushed ? AVERROR_EOF : av_read_frame (format, packet);
+
+        if (code == AVERROR (EIO) || code == AVERROR (ENOMEM))
+        {
+            error = "read error (" + errorText (code) + ")";
+            return false;
+        }
+
+        if (code < 0)
+        {
+            // The end of the data, or data that no longer parses: decode what is held.
+            flushed = true;
+            avcodec_send_packet (codec, nullptr);
+            return true;
+        }
+
+        const bool ours = packet->stream_index == streamIndex;
+        const int sent = ours ? avcodec_send_packet (codec, packet) : 0;
+        av_packet_unref (packet);
+
+        if (sent < 0 && sent != AVERROR (EAGAIN))
+            ++badPackets;
+
+        if (ours)
+            return true;
+    }
+}
+
+bool FfmpegDecoder::State::takeFrame (std::string& error)
+{
+    const bool converted = frame->nb_samples <= 0 || convertFrame (error);
+    av_frame_unref (frame);
+    return converted;
+}
+
+bool FfmpegDecoder::State::convertFrame (std::string& error)
+{
+    const int channels = codec->ch_layout.nb_channels;
+
+    if (frame->ch_layout.nb_channels != channels || frame->sample_rate != codec->sample_rate)
+    {
+        error = "cannot be decoded (the stream changes its channels or rate)";
+        return false;
+    }
+
+    const int frames = frame->nb_samples;
+    pending.setSize (channels, juce::jmax (frames, pending.getNumSamples()), false, false, true);
+    pendingStart = 0;
+    pendingFrames = frames;
+    decodedFrames += frames;
+
+    if (frame->format == AV_SAMPLE_FMT_FLTP)
+    {
+        for (int c = 0; c < channels; ++c)
+            std::memcpy (pending.getWritePointer (c), frame->extended_data[c], (size_t) frames * sizeof (float));
+        return true;
+    }
+
+    if (resampler == nullptr || resamplerFormat != frame->format)
+    {
+        swr_free (&resampler);
+        resamplerFormat = frame->format;
+
+        if (swr_alloc_set_opts2 (&resampler, &frame->ch_layout, AV_SAMPLE_FMT_FLTP, frame->sample_rate, &frame->ch_layout, (AVSampleFormat) frame->format, frame->sample_rate, 0, nullptr) < 0
+            || swr_init (resampler) < 0)
+        {
+            error = "cannot be decoded (unsupported sample format)";
+            return false;
+        }
+    }
+
+    std::uint8_t* out[streamLimits::mostChannels] = {};
+    for (int c = 0; c < channels; ++c)
+        out[c] = reinterpret_cast<std::uint8_t*> (pending.getWritePointer (c));
+
+    const int done = swr_convert (resampler, out, frames, const_cast<const std::uint8_t**> (frame->extended_data), frames);
+
+    if (done != frames)
+    {
+        error = "cannot be decoded (sample conversion failed)";
+        return false;
+    }
+
+    return true;
+}
+
+bool FfmpegDecoder::State::checkComplete (std::string& error) const
+{
+    const double rate = (double) codec->sample_rate;
+
+    if (statedFrames > 0 && decodedFrames + allowedShortfall (rate) < statedFrames)
+    {
+        error = truncationMessage ((double) statedFrames / rate, "the audio ends at", (double) decodedFrames / rate);
+        return false;
+    }
+
+    if (decodedFrames == 0)
+    {
+        error = badPackets > 0 ? "cannot be decoded (no frame of its audio is intact)" : "holds no audio";
+        return false;
+    }
+
+    return true;
+}
+
+FfmpegDecoder::FfmpegDecoder()
+    : state (std::make_unique<State>())
+{
+    silenceLibraryLog();
+}
+
+FfmpegDecoder::~FfmpegDecoder() = default;
+
+OpenResult FfmpegDecoder::open (const OpenedFile& file, const std::string& nameHint)
+{
+    auto& s = *state;
+    s.io = { file.getDescriptor(), file.getSize(), 0 };
+
+    auto* ioBuffer = static_cast<unsigned char*> (av_malloc (ioBufferBytes));
+    s.ioContext = avio_alloc_context (ioBuffer, ioBufferBytes, 0, &s.io, readPacket, nullptr, seekTo);
+    s.format = avformat_alloc_context();
+    s.packet = av_packet_alloc();
+    s.frame = av_frame_alloc();
+
+    if (ioBuffer == nullptr || s.ioContext == nullptr || s.format == nullptr || s.packet == nullptr || s.frame == nullptr)
+    {
+        if (s.ioContext == nullptr)
+            av_free (ioBuffer);
+        error = "out of memory";
+        return OpenResult::failed;
+    }
+
+    s.format->pb = s.ioContext;
+    s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+
+    if (avformat_open_input (&s.format, nameHint.c_str(), nullptr, nullptr) < 0)
+    {
+        error = "no audio stream (not an audio file, or a format not known here)";
+        return OpenResult::notRecognised;
+    }
+
+    if (const int code = avformat_find_stream_info (s.format, nullptr); code < 0)
+    {
+        error = "cannot be decoded (" + errorText (code) + ")";
+        return OpenResult::failed;
+    }
+
+    const AVCodec* decoder = nullptr;
+    s.streamIndex = av_find_best_stream (s.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+
+    if (s.streamIndex == AVERROR_STREAM_NOT_FOUND)
+    {
+        error = "no audio stream (not an audio file, or a format not known here)";
+        return OpenResult::notRecognised;
+    }
+
+    if (s.streamIndex < 0 || decoder == nullptr)
+    {
+        error = "cannot be decoded (no decoder for its audio)";
+        return OpenResult::failed;
+    }
+
+    for (unsigned int i = 0; i < s.format->nb_streams; ++i)
+        if ((int) i != s.streamIndex)
+            s.format->streams[i]->discard = AVDISCARD_ALL;
+
+    const auto* stream = s.format->streams[s.streamIndex];
+    s.codec = avcodec_alloc_context3 (decoder);
+
+    if (s.codec == nullptr || avcodec_parameters_to_context (s.codec, stream->codecpar) < 0)
+    {
+        error = "cannot be decoded (unusable stream parameters)";
+        return OpenResult::failed;
+    }
+
+    s.codec->thread_count = 1; // files, not frames, are decoded in parallel
+    s.codec->pkt_timebase = stream->time_base;
+
+    if (const int code = avcodec_open2 (s.codec, decoder, nullptr); code < 0)
+    {
+        error = "cannot be decoded (" + errorText (code) + ")";
+        return OpenResult::failed;
+    }
+
+    error = checkStreamShape ((double) s.codec->sample_rate, s.codec->ch_layout.nb_channels);
+
+    if (! error.empty())
+        return OpenResult::failed;
+
+    const AVRational frameBase { 1, s.codec->sample_rate };
+
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+    {
+        const auto frames = av_rescale_q (stream->duration, stream->time_base, frameBase);
+        s.estimatedFrames = frames;
+
+        if (s.format->duration_estimation_method == AVFMT_DURATION_FROM_STREAM)
+            s.statedFrames = frames;
+    }
+    else if (s.format->duration != AV_NOPTS_VALUE && s.format->duration > 0)
+    {
+        s.estimatedFrames = av_rescale_q (s.format->duration, AV_TIME_BASE_Q, frameBase);
+    }
+
+    return OpenResult::opened;
+}
+
+int FfmpegDecoder::readNext (juce::AudioBuffer<float>& buffer, int maxFrames)
+{
+    auto& s = *state;
+
+    if (s.codec == nullptr || ! error.empty())
+        return -1;
+
+    const int channels = s.codec->ch_layout.nb_channels;
+
+    if (buffer.getNumChannels() != channels || buffer.getNumSamples() < maxFrames)
+        buffer.setSize (channels, juce::jmax (maxFrames, buffer.getNumSamples()), false, false, true);
+
+    int done = 0;
+
+    while (done < maxFrames)
+    {
+        if (s.pendingFrames == 0 && ! s.decodeMore (error))
+            break;
+
+        const int frames = juce::jmin (maxFrames - done, s.pendingFrames);
+
+        for (int c = 0; c < channels; ++c)
+            buffer.copyFrom (c, done, s.pending, c, s.pendingStart, frames);
+
+        s.pendingStart += frames;
+        s.pendingFrames -= frames;
+        done += frames;
+    }
+
+    if (! error.empty())
+        return -1;
+
+    // The audio ended: refuse it now if it was cut, before its last chunk is analysed.
+    if (done < maxFrames && ! s.checkComplete (error))
+        return -1;
+
+    return done;
+}
+
+double FfmpegDecoder::getSampleRate() const noexcept
+{
+    return state->codec != nullptr ? (double) state->codec->sample_rate : 0.0;
+}
+
+int FfmpegDecoder::getNumChannels() const noexcept
+{
+    return state->codec != nullptr ? state->codec->ch_layout.nb_channels : 0;
+}
+
+std::int64_t FfmpegDecoder::getExpectedFrames() const noexcept
+{
+    return state->estimatedFrames;
+}

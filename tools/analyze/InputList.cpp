@@ -1,0 +1,153 @@
+#include "InputList.h"
+
+#include "tags/SafeFileRewrite.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <set>
+#include <sys/stat.h>
+#include <utility>
+
+namespace
+{
+constexpr int deepestFolder = 256;
+
+using FolderId = std::pair<dev_t, ino_t>;
+
+class Collector
+{
+public:
+    Collector (const InputSettings& settingsToUse, const std::function<void (const std::string&)>& reportTo)
+        : settings (settingsToUse)
+        , report (reportTo)
+    {
+    }
+
+    void addPath (const std::string& path, std::istream& pathsOnStdin)
+    {
+        if (path == "-")
+        {
+            addListFrom (pathsOnStdin);
+            return;
+        }
+
+        struct stat info
+        {
+        };
+
+        if (::stat (path.c_str(), &info) == 0 && S_ISDIR (info.st_mode))
+            addFolder (path, info);
+        else
+            list.items.push_back ({ path, false }); // the decoder reports what is wrong with it
+    }
+
+    InputList take() { return std::move (list); }
+
+private:
+    void addListFrom (std::istream& in)
+    {
+        std::string line;
+
+        while (std::getline (in, line))
+        {
+            if (! line.empty() && line.back() == '\r')
+                line.pop_back();
+
+            if (! line.empty())
+                addPath (line, in);
+        }
+    }
+
+    void addFolder (const std::string& folder, const struct stat& info)
+    {
+        std::vector<std::string> found;
+        visited.clear();
+        walk (folder, info, found, 0);
+        std::sort (found.begin(), found.end()); // std::string compares bytes as unsigned
+
+        for (auto& path : found)
+            list.items.push_back ({ std::move (path), true });
+    }
+
+    void walk (const std::string& folder, const struct stat& info, std::vector<std::string>& found, int depth)
+    {
+        if (! visited.insert ({ info.st_dev, info.st_ino }).second)
+        {
+            report (folder + ": symbolic link to a folder already read (a loop?), not followed");
+            return;
+        }
+
+        if (depth > deepestFolder)
+        {
+            problem (folder + ": folders nested too deeply, not read");
+            return;
+        }
+
+        DIR* dir = ::opendir (folder.c_str());
+
+        if (dir == nullptr)
+        {
+            problem (folder + ": folder cannot be read (" + std::strerror (errno) + ")");
+            return;
+        }
+
+        std::vector<std::string> names;
+
+        while (const auto* entry = ::readdir (dir))
+        {
+            const std::string name = entry->d_name;
+
+            // The copies tagging works on are never inputs, even with hidden files included.
+            if (name != "." && name != ".." && (settings.includeHidden || name[0] != '.') && ! isRewriteCopyName (name))
+                names.push_back (name);
+        }
+
+        ::closedir (dir);
+        std::sort (names.begin(), names.end());
+
+        for (const auto& name : names)
+            addEntry (folder.back() == '/' ? folder + name : folder + "/" + name, found, depth);
+    }
+
+    void addEntry (const std::string& path, std::vector<std::string>& found, int depth)
+    {
+        struct stat info
+        {
+        };
+
+        if (::stat (path.c_str(), &info) != 0)
+            found.push_back (path); // a broken link: reported when it is opened
+        else if (S_ISDIR (info.st_mode))
+            walk (path, info, found, depth + 1);
+        else if (S_ISREG (info.st_mode))
+            found.push_back (path);
+        // Pipes, sockets and devices inside folders are not files and are passed over.
+    }
+
+    void problem (const std::string& line)
+    {
+        ++list.problems;
+        report (line);
+    }
+
+    const InputSettings& settings;
+    const std::function<void (const std::string&)>& report;
+    std::set<FolderId> visited;
+    InputList list;
+};
+} // namespace
+
+InputList collectInputs (const std::vector<std::string>& paths,
+                         const InputSettings& settings,
+                         std::istream& pathsOnStdin,
+                         const std::function<void (const std::string&)>& report)
+{
+    Collector collector (settings, report);
+
+    for (const auto& path : paths)
+        collector.addPath (path, pathsOnStdin);
+
+    return collector.take();
+}

@@ -1,0 +1,224 @@
+#include "LibraryRun.h"
+
+#include "DecodedAudioCompare.h"
+#include "ResultFormat.h"
+#include "SnapshotJson.h"
+#include "base/Version.h"
+#include "tags/KeyTagging.h"
+#include "tags/SafeFileRewrite.h"
+
+#include <climits>
+#include <cstdlib>
+#include <set>
+#include <unistd.h>
+
+namespace
+{
+const char* sourceName (SourceMode source)
+{
+    switch (source)
+    {
+        case SourceMode::Beat:
+            return "beat";
+        case SourceMode::Voz:
+            return "voz";
+        case SourceMode::Auto:
+            break;
+    }
+
+    return "auto";
+}
+
+// The key of a file's row: its real path, so that every way of naming it finds the same row.
+std::string absolutePath (const std::string& file)
+{
+    char resolved[PATH_MAX];
+
+    if (realpath (file.c_str(), resolved) != nullptr)
+        return resolved;
+
+    char folder[PATH_MAX];
+    const bool relative = ! file.empty() && file[0] != '/';
+    return relative && getcwd (folder, sizeof (folder)) != nullptr ? std::string (folder) + "/" + file : file;
+}
+
+std::string folderOf (const std::string& path)
+{
+    const auto slash = path.find_last_of ('/');
+    return slash == std::string::npos ? std::string (".") : (slash == 0 ? std::string ("/") : path.substr (0, slash));
+}
+
+// Results of another version may differ: they are analysed again.
+std::string engineVersion()
+{
+    return vyr::productVersion;
+}
+
+// Copies left in these folders by a killed run go before this run writes anything.
+void sweepFolders (const std::vector<std::string>& files)
+{
+    std::set<std::string> folders;
+
+    for (const auto& file : files)
+        folders.insert (folderOf (absolutePath (file)));
+
+    for (const auto& folder : folders)
+        removeLeftoverCopies (folder);
+}
+} // namespace
+
+LibraryRun::LibraryRun (const AnalyzeOptions& optionsToUse)
+    : options (optionsToUse)
+    , profile (profileName (optionsToUse.profile))
+{
+}
+
+LibraryRun::~LibraryRun()
+{
+    std::string ignored;
+    finish (ignored);
+}
+
+bool LibraryRun::start (const std::vector<std::string>& files, std::string& error)
+{
+    if (options.library.writeTags && ! options.library.dryRun)
+        sweepFolders (files);
+
+    if (options.library.database.isEmpty())
+        return true;
+
+    const auto file = options.library.database.toStdString();
+    database = ResultDatabase::open (file, true, error);
+    std::vector<StoredResult> rows;
+
+    if (database == nullptr || ! database->loadAll (rows, error))
+    {
+        error = file + ": " + error + "; it was left unchanged";
+        database.reset();
+        return false;
+    }
+
+    for (auto& row : rows)
+        if (row.profile == profile)
+            stored[row.path] = std::move (row);
+
+    writer = std::make_unique<DatabaseWriter> (*database);
+    return true;
+}
+
+bool LibraryRun::finish (std::string& error)
+{
+    if (writer == nullptr)
+        return true;
+
+    const bool ok = writer->finish (error);
+    writer.reset();
+    database.reset();
+
+    if (! ok)
+        error = options.library.database.toStdString() + ": results could not be stored: " + error;
+
+    return ok;
+}
+
+const StoredResult* LibraryRun::storedResultFor (const std::string& path) const
+{
+    const auto found = stored.find (path);
+    return found == stored.end() ? nullptr : &found->second;
+}
+
+bool LibraryRun::reuseStoredResult (const StoredResult& row, LibraryOutcome& outcome) const
+{
+    if (row.engineVersion != engineVersion() || row.source != sourceName (options.source))
+        return false;
+
+    if (! parseSnapshotJson (row.resultJson, outcome.analysis.result))
+        return false;
+
+    outcome.analysis.outcome = FileOutcome::analysed;
+    outcome.analysis.durationSeconds = row.durationSeconds;
+    outcome.fromDatabase = true;
+    return true;
+}
+
+LibraryOutcome LibraryRun::process (const std::string& file, const AnalysisSettings& settings, std::atomic<float>* progress)
+{
+    LibraryOutcome outcome;
+    outcome.analysis.file = file;
+    const auto path = absolutePath (file);
+
+    if (options.library.skipTagged && hasKeyTag (path))
+    {
+        outcome.analysis.outcome = FileOutcome::skipped;
+        outcome.note = "skipped: it already has a key tag";
+        return outcome;
+    }
+
+    FileFingerprint before;
+    std::string fingerprintError;
+    const bool fingerprinted = database != nullptr && fingerprintFile (path, before, fingerprintError);
+    const auto* row = fingerprinted ? storedResultFor (path) : nullptr;
+
+    if (row == nullptr || row->fingerprint != before || ! reuseStoredResult (*row, outcome))
+        outcome.analysis = analyseFile (file, settings, progress);
+
+    if (outcome.analysis.outcome == FileOutcome::analysed && options.library.writeTags)
+        writeTags (path, outcome);
+
+    if (fingerprinted && outcome.analysis.outcome == FileOutcome::analysed)
+        storeResult (path, before, outcome);
+
+    return outcome;
+}
+
+void LibraryRun::writeTags (const std::string& path, LibraryOutcome& outcome) const
+{
+    TagRequest request;
+    request.key = outcome.analysis.result.key;
+    request.bpm = outcome.analysis.result.bpm;
+    request.notation = options.library.notation;
+    request.dryRun = options.library.dryRun;
+
+    const auto tagged = tagFile (path, request, decodeToSameAudio);
+    outcome.tagged = tagged.status == TagStatus::written;
+    outcome.analysis.tagged = outcome.tagged;
+    outcome.tagFailed = tagged.status == TagStatus::failed;
+    // A file that already carries these values is passed over quietly, except in a dry run.
+    const bool quiet = tagged.status == TagStatus::alreadyTagged && ! request.dryRun;
+    outcome.note = quiet ? std::string() : tagged.message;
+}
+
+void LibraryRun::storeResult (const std::string& path, const FileFingerprint& before, const LibraryOutcome& outcome)
+{
+    const auto* previous = storedResultFor (path);
+    StoredResult row;
+
+    if (outcome.fromDatabase)
+        row = *previous;
+
+    // A file just tagged is stored as it is now, so that the next run finds it unchanged.
+    std::string error;
+    if (! outcome.tagged || ! fingerprintFile (path, row.fingerprint, error))
+        row.fingerprint = before;
+
+    if (outcome.fromDatabase && row.fingerprint == previous->fingerprint)
+        return; // nothing new to store
+
+    if (! outcome.fromDatabase)
+    {
+        const auto& result = outcome.analysis.result;
+        row.path = path;
+        row.profile = profile;
+        row.engineVersion = engineVersion();
+        row.source = sourceName (options.source);
+        row.durationSeconds = outcome.analysis.durationSeconds;
+        row.key = result.key;
+        row.bpm = result.bpm;
+        row.certainty = result.certainty;
+        row.confirmed = result.confirmed;
+        row.resultJson = formatSnapshotJson (result);
+        row.analysedAtMs = juce::Time::currentTimeMillis();
+    }
+
+    writer->post (std::move (row));
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "CommandLine.h"
+#include "FileAnalysis.h"
+#include "db/DatabaseWriter.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+// What became of one file: its analysis (or its stored result) and its tags.
+struct LibraryOutcome
+{
+    FileAnalysis analysis; // outcome skipped when --skip-tagged left it out
+    bool fromDatabase = false; // unchanged since its stored result: not analysed again
+    bool tagged = false; // its tags were written in this run
+    bool tagFailed = false;
+    std::string note; // a line for stderr about tags or skipping, or empty
+};
+
+// The library side of a run: tags and the results database around each file's analysis.
+// Workers call process() concurrently; start() and finish() run on the main thread.
+class LibraryRun
+{
+public:
+    explicit LibraryRun (const AnalyzeOptions& options);
+    ~LibraryRun();
+
+    // Opens the database and removes copies that killed runs left beside the files.
+    // False, with a message, when the database cannot be used.
+    bool start (const std::vector<std::string>& files, std::string& error);
+
+    LibraryOutcome process (const std::string& file, const AnalysisSettings& settings, std::atomic<float>* progress);
+
+    // Stores what is pending; false, with a message, when the database could not be written.
+    bool finish (std::string& error);
+
+private:
+    bool reuseStoredResult (const StoredResult& row, LibraryOutcome& outcome) const;
+    void writeTags (const std::string& path, LibraryOutcome& outcome) const;
+    void storeResult (const std::string& path, const FileFingerprint& before, const LibraryOutcome& outcome);
+    const StoredResult* storedResultFor (const std::string& path) const;
+
+    const AnalyzeOptions& options;
+    const std::string profile; // the analysis profile the rows of this run belong to
+    std::unique_ptr<ResultDatabase> database;
+    std::unique_ptr<DatabaseWriter> writer;
+    std::map<std::string, StoredResult> stored; // by path, for this run's profile
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "KeyTagText.h"
+#include "TagFile.h"
+
+#include <functional>
+#include <string>
+
+struct TagRequest
+{
+    int key = -1;
+    float bpm = 0.0f;
+    TagNotation notation = TagNotation::standard;
+    bool dryRun = false; // only say what would be written
+};
+
+enum class TagStatus
+{
+    written,
+    wouldWrite, // dry run
+    alreadyTagged, // the file already carries exactly these values
+    noKeyFound, // the analysis found no key: nothing is written
+    failed
+};
+
+struct TagOutcome
+{
+    TagStatus status = TagStatus::failed;
+    std::string message; // for a person: what was written, or why nothing was
+};
+
+// True when both files decode to the same samples; otherwise false with a reason.
+using SameAudioCheck = std::function<bool (const std::string& original, const std::string& copy, std::string& error)>;
+
+// Writes the key and tempo tags of one file through a checked copy: the copy's tags must
+// read back as written and its audio must decode exactly as the original's.
+TagOutcome tagFile (const std::string& path, const TagRequest& request, const SameAudioCheck& sameAudio);
+
+// "TKEY=Am TBPM=128": the fields and values as they are (or would be) written.
+std::string describeTags (TagContainer container, const KeyTempoTags& tags);
+
+// True when the file carries a key tag in its container's field.
+bool hasKeyTag (const std::string& path);
