@@ -10,11 +10,17 @@ target_compile_definitions(vyr_juce_config INTERFACE
     JUCE_USE_CURL=0
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_JACK=1
-    JUCE_ALSA=1
     JUCE_USE_MP3AUDIOFORMAT=1
-    JUCE_DSP_USE_SHARED_FFTW=1
     JUCE_MODAL_LOOPS_PERMITTED=0)
+if(WIN32)
+    # Static FLAC; JUCE's own FFT stands in for FFTW.
+    target_compile_definitions(vyr_juce_config INTERFACE FLAC__NO_DLL)
+else()
+    target_compile_definitions(vyr_juce_config INTERFACE
+        JUCE_JACK=1
+        JUCE_ALSA=1
+        JUCE_DSP_USE_SHARED_FFTW=1)
+endif()
 
 # vyr_add_juce_library(<name> MODULES <juce module>... [LINK <library>...])
 #

@@ -1,23 +1,39 @@
 #include "kit/SharedGfx.h"
 
 #include "BinaryData.h"
+#include "kit/FontMetricsTable.h"
+#include "kit/MatchedTypeface.h"
 
 namespace vyr
 {
 namespace
 {
-    juce::Typeface::Ptr typefaceFrom (const char* data, int size)
+    juce::Typeface::Ptr typefaceFrom (const char* data, int size, [[maybe_unused]] const char* style)
     {
-        return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+        auto typeface = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+#if JUCE_WINDOWS
+        // Windows measures the font by other metrics than FreeType, which the window was
+        // designed with: text would come out a fifth smaller and sit lower.
+        FontVerticalMetrics metrics;
+
+        if (typeface != nullptr && readFontVerticalMetrics (data, (size_t) size, metrics)
+            && metrics.hheaAscender - metrics.hheaDescender > 0)
+            return new MatchedTypeface (typeface,
+                                        gdiFontHeightScale (metrics),
+                                        (float) metrics.hheaAscender / (float) (metrics.hheaAscender - metrics.hheaDescender),
+                                        "Poppins",
+                                        style);
+#endif
+        return typeface;
     }
 } // namespace
 
 JUCE_IMPLEMENT_SINGLETON (SharedGfx)
 
 SharedGfx::SharedGfx()
-    : regular (typefaceFrom (BinaryData::PoppinsRegular_ttf, BinaryData::PoppinsRegular_ttfSize))
-    , medium (typefaceFrom (BinaryData::PoppinsMedium_ttf, BinaryData::PoppinsMedium_ttfSize))
-    , bold (typefaceFrom (BinaryData::PoppinsBold_ttf, BinaryData::PoppinsBold_ttfSize))
+    : regular (typefaceFrom (BinaryData::PoppinsRegular_ttf, BinaryData::PoppinsRegular_ttfSize, "Regular"))
+    , medium (typefaceFrom (BinaryData::PoppinsMedium_ttf, BinaryData::PoppinsMedium_ttfSize, "Medium"))
+    , bold (typefaceFrom (BinaryData::PoppinsBold_ttf, BinaryData::PoppinsBold_ttfSize, "Bold"))
 {
 }
 

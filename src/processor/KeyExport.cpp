@@ -28,6 +28,10 @@ juce::String scaleText (int key)
 
 bool writeTextAtomically (const juce::File& target, const juce::String& text)
 {
+    // A folder of that name stays: Windows would replace it, with all it holds.
+    if (target.isDirectory())
+        return false;
+
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
 
     {

@@ -108,7 +108,8 @@ bool saveUserPreset (PresetStore& store, const juce::String& typedName)
         return false;
 
     const auto file = userPresetFileFor (typedName);
-    if (file == juce::File())
+    // A folder of that name stays: Windows would replace it, with all it holds.
+    if (file == juce::File() || file.isDirectory())
         return false;
 
     if (! makePresetXml (store)->writeTo (file))

@@ -266,6 +266,7 @@ TEST_F (ScaledEditorTest, PaintFillsTheThemeBackground)
 
 TEST_F (ScaledEditorTest, SettingsFilesThatAreNotSmallRegularFilesAreIgnored)
 {
+    VYR_SKIP_WITHOUT_SPECIAL_FILES();
     // Each would be read without end, block the window's opening, or be read whole.
     enum class Shape
     {

@@ -1,5 +1,6 @@
 #include "ScopedTempHome.h"
 
+#include "kit/FontMetricsTable.h"
 #include "kit/SharedGfx.h"
 
 #include "BinaryData.h"
@@ -77,4 +78,40 @@ TEST (SharedGfxTest, WeightsDrawDifferentlyWide)
     const auto bold = vyr::makeFont (20.0f, vyr::FontWeight::bold).getStringWidthFloat (text);
     EXPECT_GT (regular, 50.0f);
     EXPECT_GT (bold, regular);
+}
+
+TEST (SharedGfxTest, TextIsAsWideAndAsTallOnEveryPlatform)
+{
+    // FreeType's measure of Poppins: glyphs scale with the 'hhea' height of 1400 units.
+    ScopedTempHome home;
+    const auto font = vyr::makeFont (28.0f, vyr::FontWeight::regular);
+    const float unitsToPixels = 28.0f / 1400.0f;
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, "H", 0.0f, 0.0f);
+    ASSERT_EQ (glyphs.getNumGlyphs(), 1);
+
+    // Poppins draws its capital H 697 units tall; its advance is 692 units.
+    juce::Path outline;
+    glyphs.createPath (outline);
+    EXPECT_NEAR (outline.getBounds().getHeight(), 697.0f * unitsToPixels, 0.05f);
+    EXPECT_NEAR (font.getStringWidthFloat ("H"), 692.0f * unitsToPixels, 0.05f);
+    EXPECT_NEAR (font.getAscent(), 1050.0f * unitsToPixels, 1.0e-4f);
+    EXPECT_NEAR (font.getDescent(), 350.0f * unitsToPixels, 1.0e-4f);
+}
+
+TEST (FontMetricsTableTest, ReadsTheVerticalMetricsOrRefusesBrokenData)
+{
+    vyr::FontVerticalMetrics metrics;
+    ASSERT_TRUE (vyr::readFontVerticalMetrics (BinaryData::PoppinsRegular_ttf, (size_t) BinaryData::PoppinsRegular_ttfSize, metrics));
+    EXPECT_EQ (metrics.hheaAscender, 1050);
+    EXPECT_EQ (metrics.hheaDescender, -350);
+    EXPECT_EQ (metrics.winAscent, 1135);
+    EXPECT_EQ (metrics.winDescent, 627);
+    EXPECT_FLOAT_EQ (vyr::gdiFontHeightScale (metrics), 1762.0f / 1400.0f);
+
+    // Cut inside the table directory, and cut before the tables it names.
+    EXPECT_FALSE (vyr::readFontVerticalMetrics (BinaryData::PoppinsRegular_ttf, 40, metrics));
+    EXPECT_FALSE (vyr::readFontVerticalMetrics (BinaryData::PoppinsRegular_ttf, 400, metrics));
+    EXPECT_FALSE (vyr::readFontVerticalMetrics (nullptr, 1000, metrics));
+    EXPECT_FLOAT_EQ (vyr::gdiFontHeightScale (vyr::FontVerticalMetrics {}), 1.0f);
 }

@@ -119,9 +119,11 @@ TEST_F (ShellAudioSetupTest, DefaultOutputsAreSwitchedOffButChosenOnesStay)
 
 TEST_F (ShellAudioSetupTest, FirstStartUnmutesTheInputOnceAndKeepsTheUsersChoiceAfter)
 {
-    // No JACK server by this name, so no JACK set-up is chosen.
+#if ! JUCE_WINDOWS
+    // No JACK server by this name, so no JACK set-up is chosen (Windows has no JACK).
     setenv ("JACK_DEFAULT_SERVER", "vyr-shell-test-no-such-server", 1);
     setenv ("JACK_NO_START_SERVER", "1", 1);
+#endif
 
     juce::PropertySet settings;
     shell::prepareFirstRunSettings (settings);

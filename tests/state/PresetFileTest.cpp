@@ -259,6 +259,7 @@ TEST_F (PresetFileTest, DamagedAndHostileFilesLoadNothing)
 
 TEST_F (PresetFileTest, OnlyRegularFilesAreListedOrLoaded)
 {
+    VYR_SKIP_WITHOUT_SPECIAL_FILES();
     writePreset ("Pad.vyrp", "<VYRPRESET><P id=\"source\" v=\"2\"/></VYRPRESET>");
     const auto zero = folder().getChildFile ("zero.vyrp");
     const auto fifo = folder().getChildFile ("fifo.vyrp");
