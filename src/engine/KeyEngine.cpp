@@ -80,12 +80,15 @@ void KeyEngine::process (const float* samples, int count) noexcept
     profile = getProfile();
     tempo.setProfile (profile);
 
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count;)
     {
-        ++inputSampleCount;
+        int consumed = 0;
         float s = 0.0f;
+        const bool produced = conditioner.pushUntilDecimated (samples + i, count - i, consumed, s);
+        i += consumed;
+        inputSampleCount += consumed;
 
-        if (conditioner.push (samples[i], s))
+        if (produced)
             processDecimated (s);
     }
 }

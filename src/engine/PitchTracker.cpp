@@ -2,6 +2,7 @@
 
 #include "engine/AnalysisMath.h"
 #include "engine/EngineTuning.h"
+#include "engine/VectorClones.h"
 
 namespace
 {
@@ -9,28 +10,32 @@ constexpr int maxLag = 255;
 constexpr int diffLength = 256;
 constexpr int lagBlock = 32;
 
-// d(tau) for tau = first..last. Each lag's sum runs over i in order; the lags are
-// interleaved only so that the loop vectorises, with wider vectors where the processor
-// has them (no fused multiply-add, so every variant gives the same bits). Run-time selection of the
-// variant needs the ELF loader, so other platforms keep the default one.
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
-__attribute__ ((target_clones ("avx2", "default")))
-#endif
-void differenceBlock (const float* x, int first, int last, double* d) noexcept
+// The last block starts at most at lag (maxLag - 1) / lagBlock x lagBlock + 1 and reads
+// lagBlock - 1 lags past it, for diffLength samples each.
+static_assert (((maxLag - 1) / lagBlock) * lagBlock + lagBlock + diffLength <= PitchTracker::frameSize);
+
+// d(tau) for the lagBlock lags from first on, into block[0..lagBlock). Each lag's sum runs
+// over i in order; the lags are interleaved only so that the loop vectorises, with wider
+// vectors where the processor has them, and a block of fixed size lets the compiler keep
+// the sums close. Lags up to maxLag + lagBlock stay inside the frame.
+VYR_VECTOR_CLONES
+void differenceBlock (const float* x, int first, double* block) noexcept
 {
-    std::fill (d + first, d + last + 1, 0.0);
+    double sums[lagBlock] {};
 
     for (int i = 0; i < diffLength; ++i)
     {
         const float xi = x[i];
-        const float* shifted = x + i;
+        const float* shifted = x + i + first;
 
-        for (int tau = first; tau <= last; ++tau)
+        for (int t = 0; t < lagBlock; ++t)
         {
-            const double diff = (double) (xi - shifted[tau]);
-            d[tau] += diff * diff;
+            const double diff = (double) (xi - shifted[t]);
+            sums[t] += diff * diff;
         }
     }
+
+    std::copy (sums, sums + lagBlock, block);
 }
 
 // The cumulative-mean-normalised difference d'(tau), computed a block of lags at a time
@@ -57,7 +62,9 @@ private:
     {
         const int first = computed + 1;
         const int last = std::min (tauMax, computed + lagBlock);
-        differenceBlock (x, first, last, d);
+        double block[lagBlock];
+        differenceBlock (x, first, block);
+        std::copy (block, block + (last - first + 1), d + first);
 
         for (int tau = first; tau <= last; ++tau)
         {

@@ -22,9 +22,11 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // Feeds one input sample; returns true and sets decimated when a decimated sample
-    // was produced (and already stored in the ring and the level meter).
-    bool push (float x, float& decimated) noexcept;
+    // Feeds input samples from x[0..count) up to and including the one that completes a
+    // decimated sample; consumed says how many were taken. Returns true and sets decimated
+    // when a decimated sample was produced (and already stored in the ring and the level
+    // meter).
+    bool pushUntilDecimated (const float* x, int count, int& consumed, float& decimated) noexcept;
 
     double getSampleRate() const noexcept { return sampleRate; }
     int getDecimation() const noexcept { return decimation; }
@@ -46,27 +48,40 @@ private:
     float peakLevel = 0.0f;
 };
 
-// Inline: it runs once per input sample.
-inline bool SignalConditioner::push (float x, float& decimated) noexcept
+// Inline: it runs once per input sample. The anti-alias pair works on local copies between
+// two decimated samples so that its state stays in registers; the arithmetic is the same.
+inline bool SignalConditioner::pushUntilDecimated (const float* x, int count, int& consumed, float& decimated) noexcept
 {
-    // A NaN or infinity must never reach a filter state, and a huge finite sample would
-    // overflow the filters or the spectrum: bound it far above any real audio.
-    if (! std::isfinite (x))
-        x = 0.0f;
-    x = std::clamp (x, -maxInput, maxInput);
+    Biquad first = antiAlias1, second = antiAlias2;
+    double band = 0.0;
+    bool produced = false;
+    consumed = 0;
 
-    const double band = antiAlias2.process (antiAlias1.process ((double) x));
+    while (consumed < count && ! produced)
+    {
+        float v = x[consumed++];
 
-    if (++decimationPhase < decimation)
+        // A NaN or infinity must never reach a filter state, and a huge finite sample would
+        // overflow the filters or the spectrum: bound it far above any real audio.
+        if (! std::isfinite (v))
+            v = 0.0f;
+        v = std::clamp (v, -maxInput, maxInput);
+
+        band = second.process (first.process ((double) v));
+        produced = ++decimationPhase >= decimation;
+    }
+
+    antiAlias1 = first;
+    antiAlias2 = second;
+
+    if (! produced)
         return false;
 
     decimationPhase = 0;
     const float s = (float) highPass30.process (band);
-
     peakLevel = std::max (peakLevel * tuning::peakLevelDecay, std::abs (s));
     analysisRing[(size_t) ringWrite] = s;
     ringWrite = (ringWrite + 1) % ringSize;
-
     decimated = s;
     return true;
 }

@@ -2,11 +2,11 @@
 
 #include "engine/AnalysisMath.h"
 #include "engine/EngineTuning.h"
+#include "engine/VectorLog.h"
 
 void SpectralAnalyser::prepare()
 {
     fft.prepare (fftOrder);
-    fftBuffer.resize (2 * fftSize, 0.0f);
     magnitudes.resize (fftSize / 2 + 1, 0.0f);
     logSpectrum.resize (fftSize / 2 + 1, 0.0f);
 
@@ -28,15 +28,15 @@ void SpectralAnalyser::reset() noexcept
 double SpectralAnalyser::windowFrame (const std::vector<float>& ring, int ringWrite) noexcept
 {
     double sumSquares = 0.0;
+    float* frame = fft.frameBuffer();
 
     for (int i = 0; i < fftSize; ++i)
     {
         const float v = ring[(size_t) ((ringWrite + i) & (fftSize - 1))];
-        fftBuffer[(size_t) i] = v * window[(size_t) i];
+        frame[i] = v * window[(size_t) i];
         sumSquares += (double) v * (double) v;
     }
 
-    std::fill (fftBuffer.begin() + fftSize, fftBuffer.end(), 0.0f);
     return sumSquares;
 }
 
@@ -62,12 +62,14 @@ void SpectralAnalyser::derivePitchClasses (SpectralFrame& frame, double analysis
     const int kMax = std::min ((int) (spectralpeaks::highestFrequency / binWidth), fftSize / 2 - 2);
     const int kMin = (int) (spectralpeaks::lowestFrequency / binWidth);
 
-    fft.magnitudes (fftBuffer.data(), magnitudes.data(), kMin, kMax);
+    fft.magnitudes (fft.frameBuffer(), magnitudes.data(), kMin, kMax);
 
     for (int k = kMin; k <= kMax; ++k)
-        logSpectrum[(size_t) k] = std::log1p (tuning::logMagnitudeScale * magnitudes[(size_t) k]);
+        magnitudes[(size_t) k] *= tuning::logMagnitudeScale;
 
-    spectralpeaks::pickPeaks (logSpectrum.data(), kMin, kMax, binWidth, peaks);
+    vectorlog::log1p (magnitudes.data() + kMin, logSpectrum.data() + kMin, kMax - kMin + 1);
+
+    peakPicker.pick (logSpectrum.data(), kMin, kMax, binWidth, peaks);
     spectralpeaks::suppressHarmonics (peaks);
 
     const auto folded = spectralpeaks::foldOntoPitchClasses (peaks, tuningCents);

@@ -52,7 +52,8 @@ private:
     void derivePitchClasses (SpectralFrame& frame, double analysisRate) noexcept;
 
     RealSpectrum fft;
-    std::vector<float> fftBuffer, window, magnitudes, logSpectrum;
+    spectralpeaks::PeakPicker peakPicker;
+    std::vector<float> window, magnitudes, logSpectrum;
     std::vector<SpectralPeak> peaks;
     double tuningCents = 0.0;
     double chromaLong[numPitchClasses] {}, bassLong[numPitchClasses] {}, mixShort[numPitchClasses] {};

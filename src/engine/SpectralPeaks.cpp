@@ -3,21 +3,20 @@
 #include "engine/AnalysisMath.h"
 #include "engine/EngineTuning.h"
 
+#include <cstdint>
+
 namespace spectralpeaks
 {
 namespace
 {
     bool isLocalMaximum (const float* s, int j) noexcept
     {
-        return s[j] > s[j - 1] && s[j] >= s[j + 1] && s[j] > s[j - 2] && s[j] >= s[j + 2];
+        // Non-short-circuit so the scan has no branch per comparison.
+        return (s[j] > s[j - 1]) & (s[j] >= s[j + 1]) & (s[j] > s[j - 2]) & (s[j] >= s[j + 2]);
     }
 
-    double localMean (const float* s, int j, int kMin, int kMax) noexcept
+    double directMean (const float* s, int first, int last) noexcept
     {
-        const int halfWidth = std::max (tuning::minPeakHalfWidth, j / tuning::peakHalfWidthDivisor);
-        const int first = std::max (kMin, j - halfWidth);
-        const int last = std::min (kMax, j + halfWidth);
-
         double sum = 0.0;
         for (int k = first; k <= last; ++k)
             sum += s[k];
@@ -25,21 +24,81 @@ namespace
         return sum / std::max (1, last - first + 1);
     }
 
+    // Values 0 or in [2^-14, 128) are whole multiples of 2^-37 below 2^44.
+    bool fitsFixedPoint (float v) noexcept { return (v == 0.0f) | ((v >= 0x1p-14f) & (v < 128.0f)); }
+
     double harmonicWeakening (int harmonic) noexcept
     {
         return (harmonic == 2 || harmonic == 4) ? tuning::evenHarmonicWeakening : tuning::oddHarmonicWeakening;
     }
 } // namespace
 
-void pickPeaks (const float* s, int kMin, int kMax, double binWidth, std::vector<SpectralPeak>& peaks) noexcept
+PeakPicker::PeakPicker()
+    : fixedPrefix ((size_t) maxBins + 1)
+    , otherPrefix ((size_t) maxBins + 1)
+    , candidates ((size_t) maxBins)
+{
+}
+
+// The local means come from prefix sums in fixed point, so each costs two subtractions
+// instead of a sum over up to 341 bins. For values that fit the fixed point those sums are
+// exact, and so is the bin-by-bin double sum of any window of them (under 2^16 in
+// multiples of 2^-37): both give the same bits. A window holding any other value is summed
+// bin by bin as before.
+void PeakPicker::buildPrefixSums (const float* s, int kMin, int kMax) noexcept
+{
+    // Running totals in locals, so the loop carries them in registers.
+    std::int64_t fixedSum = 0;
+    int others = 0;
+    auto* fixed = fixedPrefix.data();
+    auto* other = otherPrefix.data();
+    fixed[0] = 0;
+    other[0] = 0;
+
+    for (int k = kMin; k <= kMax; ++k)
+    {
+        const float v = s[k];
+        const bool fits = fitsFixedPoint (v);
+        fixedSum += (std::int64_t) ((fits ? (double) v : 0.0) * 0x1p37);
+        others += fits ? 0 : 1;
+        fixed[k - kMin + 1] = fixedSum;
+        other[k - kMin + 1] = others;
+    }
+}
+
+double PeakPicker::localMean (const float* s, int j, int kMin, int kMax) const noexcept
+{
+    const int halfWidth = std::max (tuning::minPeakHalfWidth, j / tuning::peakHalfWidthDivisor);
+    const int first = std::max (kMin, j - halfWidth);
+    const int last = std::min (kMax, j + halfWidth);
+    const auto from = (size_t) (first - kMin), to = (size_t) (last - kMin + 1);
+
+    if (otherPrefix[to] != otherPrefix[from])
+        return directMean (s, first, last);
+
+    return (double) (fixedPrefix[to] - fixedPrefix[from]) * 0x1p-37 / std::max (1, last - first + 1);
+}
+
+void PeakPicker::pick (const float* s, int kMin, int kMax, double binWidth, std::vector<SpectralPeak>& peaks) noexcept
 {
     peaks.clear();
+    kMax = std::min (kMax, kMin + maxBins - 1);
+    if (kMax - kMin < 4)
+        return;
 
+    buildPrefixSums (s, kMin, kMax);
+
+    // The local maxima first, listed without a branch per bin.
+    size_t count = 0;
     for (int j = kMin + 2; j <= kMax - 2; ++j)
     {
-        if (! isLocalMaximum (s, j))
-            continue;
+        candidates[count] = j;
+        count += isLocalMaximum (s, j) ? 1u : 0u;
+    }
 
+    for (size_t c = 0; c < count; ++c)
+    {
+        const int j = candidates[c];
         const double mean = localMean (s, j, kMin, kMax);
 
         if (mean * (double) tuning::peakProminence + (double) tuning::peakOffset > (double) s[j])

@@ -4,6 +4,7 @@
 
 #include "engine/EngineTuning.h"
 
+#include <cstdint>
 #include <vector>
 
 // One tonal peak of the log spectrum: where it is and how far it stands above its
@@ -20,10 +21,28 @@ constexpr int maxPeaks = tuning::maxPeaks;
 constexpr double lowestFrequency = tuning::lowestPeakHz;
 constexpr double highestFrequency = tuning::highestPeakHz;
 
-// Appends the prominent local maxima of logSpectrum[kMin..kMax] (indexed by bin) in
-// increasing frequency, at most maxPeaks. peaks is cleared first and never reallocates
-// while its capacity suffices.
-void pickPeaks (const float* logSpectrum, int kMin, int kMax, double binWidth, std::vector<SpectralPeak>& peaks) noexcept;
+// Finds the prominent local maxima of a log spectrum, with working memory sized at
+// construction so that picking allocates nothing.
+class PeakPicker
+{
+public:
+    static constexpr int maxBins = 4097; // an 8192-point spectrum
+
+    PeakPicker();
+
+    // Appends the prominent local maxima of logSpectrum[kMin..kMax] (indexed by bin, at
+    // most maxBins of them) in increasing frequency, at most maxPeaks. peaks is cleared
+    // first and never reallocates while its capacity suffices.
+    void pick (const float* logSpectrum, int kMin, int kMax, double binWidth, std::vector<SpectralPeak>& peaks) noexcept;
+
+private:
+    void buildPrefixSums (const float* s, int kMin, int kMax) noexcept;
+    double localMean (const float* s, int j, int kMin, int kMax) const noexcept;
+
+    std::vector<std::int64_t> fixedPrefix; // sums of the values that fit the fixed point, x 2^37
+    std::vector<int> otherPrefix; // counts of the values that do not
+    std::vector<int> candidates;
+};
 
 // Weakens peaks that sit on the 2nd to 6th harmonic of a stronger lower peak, in place.
 void suppressHarmonics (std::vector<SpectralPeak>& peaks) noexcept;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <set>
+#include <sys/resource.h>
 #include <utility>
 
 namespace
@@ -125,6 +126,69 @@ TEST (AnalyzeTrace, EveryPublicationStepIsOneJsonLineAndRunsRepeatIdentically)
     }
 
     EXPECT_EQ (line, lines.size());
+}
+
+namespace
+{
+struct MeasuredRun
+{
+    int status = -1;
+    long peakKilobytes = 0;
+    int lines = 0;
+};
+
+// The analyser's exit status, peak resident memory and number of output lines.
+MeasuredRun runMeasured (const juce::StringArray& arguments, const FixtureFolder& folder)
+{
+    juce::StringArray command { VYR_ANALYZE_PATH };
+    command.addArray (arguments);
+    const auto out = folder.file ("out.txt"), err = folder.file ("err.txt");
+
+    MeasuredRun run;
+    const pid_t pid = spawnProgram (command, out, err);
+    int waitStatus = 0;
+    rusage usage {};
+    if (pid > 0 && wait4 (pid, &waitStatus, 0, &usage) == pid && WIFEXITED (waitStatus))
+        run.status = WEXITSTATUS (waitStatus);
+
+    run.peakKilobytes = usage.ru_maxrss;
+    run.lines = ProgramRun::linesOf (out.loadFileAsString().toStdString()).size();
+    return run;
+}
+} // namespace
+
+// The trace is written as the steps happen: eight minutes take no more memory than twenty
+// seconds (holding every step took about 2 MB a minute), and every step is still there.
+// Both files are written before either run, as a child's peak memory counts the parent's
+// at the moment it starts.
+TEST (AnalyzeTrace, MemoryStaysFlatWithTheFileLength)
+{
+    FixtureFolder folder;
+    constexpr double rate = 16000.0; // undecimated: a step every 1024 samples
+    const double lengths[] = { 20.0, 480.0 };
+    juce::File files[2];
+    int steps[2] {};
+
+    for (int i = 0; i < 2; ++i)
+    {
+        synthmusic::MusicSettings settings;
+        settings.sampleRate = rate;
+        settings.seconds = lengths[i];
+        files[i] = folder.file ("long" + juce::String (i) + ".wav");
+        const auto samples = synthmusic::renderCadence (2, settings);
+        ASSERT_TRUE (writeAudioFile (files[i], samples, rate, 1));
+        steps[i] = (int) samples.size() / 1024;
+    }
+
+    MeasuredRun runs[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        runs[i] = runMeasured ({ "--trace", "--jobs", "1", files[i].getFullPathName() }, folder);
+        ASSERT_EQ (runs[i].status, 0);
+        EXPECT_EQ (runs[i].lines, steps[i]);
+    }
+
+    EXPECT_LT (runs[1].peakKilobytes - runs[0].peakKilobytes, 3000) << runs[0].peakKilobytes << " kB for 20 s, " << runs[1].peakKilobytes << " kB for 8 min";
 }
 
 TEST (AnalyzeJson, CarriesEveryFieldAndTheLastPublishedSnapshot)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 // The split half-size transform gives the magnitudes of the full-size real transform.
 TEST (RealSpectrum, MatchesTheFullSizeRealTransform)
 {
@@ -32,4 +35,45 @@ TEST (RealSpectrum, MatchesTheFullSizeRealTransform)
     EXPECT_EQ (part[9], -1.0f);
     EXPECT_EQ (part[21], -1.0f);
     EXPECT_EQ (part[15], ours[15]);
+}
+
+// Spectra prepared on several threads at once (the analyser prepares one engine per job)
+// share their transform plans safely and all give the same magnitudes, whichever size was
+// planned first.
+TEST (RealSpectrum, PreparedConcurrentlyOnManyThreads)
+{
+    constexpr int threads = 8, bins = 300;
+    const int orders[] = { 13, 11, 13, 12, 13, 11, 12, 13 };
+
+    std::vector<float> frame (1 << 13);
+    juce::Random random (77);
+    for (auto& v : frame)
+        v = random.nextFloat() - 0.5f;
+
+    std::vector<std::vector<float>> results (threads, std::vector<float> (bins + 1));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back ([&, t]
+                              {
+                                  RealSpectrum spectrum;
+                                  spectrum.prepare (orders[t]);
+                                  spectrum.magnitudes (frame.data(), results[(size_t) t].data(), 0, bins); });
+
+    for (auto& worker : workers)
+        worker.join();
+
+    for (int t = 1; t < threads; ++t)
+        for (int other = 0; other < t; ++other)
+        {
+            if (orders[other] == orders[t])
+            {
+                EXPECT_EQ (results[(size_t) t], results[(size_t) other]) << "threads " << other << " and " << t;
+            }
+        }
+
+    RealSpectrum alone;
+    alone.prepare (13);
+    std::vector<float> expected (bins + 1);
+    alone.magnitudes (frame.data(), expected.data(), 0, bins);
+    EXPECT_EQ (results[0], expected);
 }

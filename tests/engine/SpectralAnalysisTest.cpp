@@ -2,6 +2,7 @@
 #include "KeyEngineTestAccess.h"
 #include "TestSignals.h"
 
+#include "engine/AnalysisMath.h"
 #include "engine/SpectralAnalyser.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ TEST (SpectralAnalysis, SawtoothHarmonicsAreWeakenedBeforeFolding)
     const int kMin = (int) (40.0 / binWidth), kMax = (int) (3500.0 / binWidth);
     std::vector<SpectralPeak> raw;
     raw.reserve (200);
-    spectralpeaks::pickPeaks (r.analyser.getLogSpectrum().data(), kMin, kMax, binWidth, raw);
+    spectralpeaks::PeakPicker().pick (r.analyser.getLogSpectrum().data(), kMin, kMax, binWidth, raw);
 
     const auto& cleaned = r.analyser.getPeaks();
     ASSERT_EQ (raw.size(), cleaned.size());
@@ -155,7 +156,7 @@ TEST (SpectralPeaks, PeaksOutsideTheBandAreNeverRecorded)
     std::vector<SpectralPeak> peaks;
     peaks.reserve (200);
     const int kMin = (int) (30.0 / binWidth), kMax = (int) (3700.0 / binWidth);
-    spectralpeaks::pickPeaks (s.data(), kMin, kMax, binWidth, peaks);
+    spectralpeaks::PeakPicker().pick (s.data(), kMin, kMax, binWidth, peaks);
 
     ASSERT_EQ (peaks.size(), 2u);
     EXPECT_NEAR (peaks[0].frequency, 60.0, binWidth);
@@ -172,7 +173,7 @@ TEST (SpectralPeaks, PickingStopsAt160AndNeverGrowsTheList)
     std::vector<SpectralPeak> peaks;
     peaks.reserve (200);
     const auto* storage = peaks.data();
-    spectralpeaks::pickPeaks (s.data(), 27, 2389, binWidth, peaks);
+    spectralpeaks::PeakPicker().pick (s.data(), 27, 2389, binWidth, peaks);
     EXPECT_EQ (peaks.size(), 160u);
     EXPECT_EQ (peaks.data(), storage);
     for (size_t i = 1; i < peaks.size(); ++i)
@@ -222,4 +223,81 @@ TEST (SpectralPeaks, FoldingWeightsAndBassLimits)
     EXPECT_NEAR (flat.weightedCents, -30.0, 1e-9);
     EXPECT_GT (flat.chroma[9], flat.chroma[8]);
     EXPECT_GT (flat.chroma[8], 0.0);
+}
+
+namespace
+{
+// The local-mean rule bin by bin, as the reference for the sliding window sum.
+std::vector<SpectralPeak> peaksSummedBinByBin (const std::vector<float>& s, int kMin, int kMax)
+{
+    std::vector<SpectralPeak> peaks;
+
+    for (int j = kMin + 2; j <= kMax - 2 && peaks.size() < 160; ++j)
+    {
+        const auto at = [&s] (int k)
+        { return s[(size_t) k]; };
+        if (! (at (j) > at (j - 1) && at (j) >= at (j + 1) && at (j) > at (j - 2) && at (j) >= at (j + 2)))
+            continue;
+
+        const int h = std::max (4, j / 24), first = std::max (kMin, j - h), last = std::min (kMax, j + h);
+        double sum = 0.0;
+        for (int k = first; k <= last; ++k)
+            sum += at (k);
+
+        const double mean = sum / (last - first + 1);
+        if (mean * (double) 1.35f + (double) 0.02f > at (j))
+            continue;
+
+        const double f = (j + analysis::parabolicOffset (at (j - 1), at (j), at (j + 1))) * binWidth;
+        if (f >= 40.0 && f <= 3500.0)
+            peaks.push_back ({ f, (double) at (j) - mean });
+    }
+
+    return peaks;
+}
+} // namespace
+
+// Each peak's prominence is bit for bit the one of the bin-by-bin mean, whatever the
+// spectrum holds: ordinary levels, exact zeros, values too small or too large for the
+// window sum's fixed point.
+TEST (SpectralPeaks, LocalMeanIsExactlyTheBinByBinMean)
+{
+    const struct
+    {
+        const char* name;
+        float low, high, zeroShare, tinyShare, hugeShare;
+    } cases[] = {
+        { "ordinary", 0.2f, 9.0f, 0.0f, 0.0f, 0.0f },
+        { "with zeros", 0.0f, 4.0f, 0.3f, 0.0f, 0.0f },
+        { "with tiny values", 0.0f, 2.0f, 0.0f, 0.05f, 0.0f },
+        { "with huge values", 1.0f, 30.0f, 0.0f, 0.0f, 0.01f },
+    };
+
+    const int kMin = 27, kMax = 2389;
+    for (const auto& c : cases)
+    {
+        juce::Random random (99);
+        std::vector<float> s (4097);
+        for (auto& v : s)
+        {
+            const float r = random.nextFloat();
+            v = c.low + (c.high - c.low) * random.nextFloat() * random.nextFloat();
+            v = r < c.zeroShare ? 0.0f : r < c.zeroShare + c.tinyShare ? 1e-6f * v
+                                     : r > 1.0f - c.hugeShare          ? 300.0f * v
+                                                                       : v;
+        }
+
+        std::vector<SpectralPeak> peaks;
+        peaks.reserve (200);
+        spectralpeaks::PeakPicker().pick (s.data(), kMin, kMax, binWidth, peaks);
+        const auto expected = peaksSummedBinByBin (s, kMin, kMax);
+
+        ASSERT_EQ (peaks.size(), expected.size()) << c.name;
+        EXPECT_GT (peaks.size(), 20u) << c.name;
+        for (size_t i = 0; i < peaks.size(); ++i)
+        {
+            ASSERT_EQ (peaks[i].frequency, expected[i].frequency) << c.name << " peak " << i;
+            ASSERT_EQ (peaks[i].magnitude, expected[i].magnitude) << c.name << " peak " << i;
+        }
+    }
 }

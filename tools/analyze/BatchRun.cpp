@@ -8,10 +8,12 @@
 #include "ProgressLine.h"
 #include "ResultFormat.h"
 #include "RunSummary.h"
+#include "TraceSpool.h"
 
 #include <atomic>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <unistd.h>
 #include <vector>
@@ -39,8 +41,8 @@ std::string formatResult (const FileAnalysis& analysis, OutputStyle style)
             return formatJsonResult (analysis);
         case OutputStyle::csv:
             return formatCsvRow (analysis);
-        case OutputStyle::trace:
-            return formatTraceLines (analysis);
+        case OutputStyle::trace: // written as the steps happened
+            return {};
         case OutputStyle::summary:
             break;
     }
@@ -88,6 +90,11 @@ public:
     {
         for (size_t i = 0; i < items.size(); ++i)
             progress[i] = 0.0f;
+
+        if (options.output == OutputStyle::trace)
+            for (size_t i = 0; i < items.size(); ++i)
+                traces.push_back (std::make_unique<TraceSpool> ([this] (const std::string& text)
+                                                                { print (text); }));
     }
 
     // What became of the files; output() tells whether stdout took every result.
@@ -108,6 +115,9 @@ public:
             progressLine.clear();
             printNotice (line);
         };
+        if (! traces.empty())
+            traces[0]->goLive();
+
         runJobsInOrder (count, jobs, task, deliverResult, tick, report);
 
         progressLine.clear();
@@ -133,7 +143,11 @@ private:
         settings.source = options.source;
         settings.profile = options.profile;
         settings.decoder = options.decoder;
-        settings.keepTrace = options.output == OutputStyle::trace;
+        std::int64_t step = 0;
+
+        if (! traces.empty())
+            settings.onTraceStep = [this, index, &step] (const TraceStep& entry)
+            { traces[index]->write (formatTraceLine (items[index].path, options.profile, step++, entry)); };
 
         try
         {
@@ -158,18 +172,21 @@ private:
 
         tally (report);
 
-        if (! report.output.empty() && ! out.write (report.output))
-            stopped = true; // nothing more can be delivered: the remaining files are not analysed
+        if (! report.output.empty())
+            print (report.output);
 
         if (! report.error.empty() || ! report.note.empty())
         {
-            out.flush();
+            flushOutput();
             std::fputs (report.error.c_str(), stderr);
             std::fputs (report.note.c_str(), stderr);
         }
 
         report = {};
         delivered = (int) index + 1;
+
+        if (delivered < count && ! traces.empty())
+            traces[(size_t) delivered]->goLive();
         showProgress();
     }
 
@@ -206,6 +223,21 @@ private:
         progressLine.showFiles (finished.load(), count, total / count);
     }
 
+    // Results reach stdout here only: from the printing thread, and from the thread of the
+    // file whose trace is being printed.
+    void print (const std::string& text)
+    {
+        const std::lock_guard<std::mutex> lock (outLock);
+        if (! out.write (text))
+            stopped = true; // nothing more can be delivered: the remaining files are not analysed
+    }
+
+    void flushOutput()
+    {
+        const std::lock_guard<std::mutex> lock (outLock);
+        out.flush();
+    }
+
     const AnalyzeOptions& options;
     const std::vector<InputItem> items;
     const int count;
@@ -214,6 +246,8 @@ private:
     LibraryRun& library;
     ProgressLine progressLine;
     CheckedOutput out { stdout };
+    std::mutex outLock;
+    std::vector<std::unique_ptr<TraceSpool>> traces; // with --trace: each file's lines until printed
     RunCounts counts;
     std::atomic<bool> stopped { false };
     std::atomic<int> finished { 0 };

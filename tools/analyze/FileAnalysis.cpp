@@ -49,14 +49,11 @@ int inputChannelsFor (const AudioFileDecoder& decoder)
     return decoder.getNumChannels() == 1 ? 1 : 2;
 }
 
-void recordTrace (KeyEngine& engine, std::vector<TraceStep>& trace, const AudioFileDecoder& decoder)
+// Each step is handed on as it happens, so nothing grows with the file's length.
+void followTrace (KeyEngine& engine, const std::function<void (const TraceStep&)>& onTraceStep)
 {
-    const double framesPerStep = (double) engine.getDecimation() * KeyEngine::hopSize;
-    const auto expectedSteps = (double) decoder.getExpectedFrames() / framesPerStep;
-    trace.reserve ((size_t) juce::jlimit (0.0, 1.0e6, expectedSteps) + 2);
-
-    engine.setPublicationObserver ([&engine, &trace] (const KeySnapshot& snapshot)
-                                   { trace.push_back ({ snapshot, engine.getInputSampleCount() }); });
+    engine.setPublicationObserver ([&engine, &onTraceStep] (const KeySnapshot& snapshot)
+                                   { onTraceStep ({ snapshot, engine.getInputSampleCount() }); });
 }
 
 bool feedWholeFile (EngineRun& run, AudioFileDecoder& decoder, FileAnalysis& analysis, std::atomic<float>* progress)
@@ -109,8 +106,8 @@ FileAnalysis analyseFile (const std::string& path, const AnalysisSettings& setti
     auto run = std::make_unique<EngineRun> (decoder.getSampleRate(), settings.source, inputChannelsFor (decoder));
     run->engine.setProfile (settings.profile);
 
-    if (settings.keepTrace)
-        recordTrace (run->engine, analysis.trace, decoder);
+    if (settings.onTraceStep)
+        followTrace (run->engine, settings.onTraceStep);
 
     const bool complete = feedWholeFile (*run, decoder, analysis, progress);
     analysis.outcome = complete ? FileOutcome::analysed : FileOutcome::failed;
@@ -118,8 +115,6 @@ FileAnalysis analyseFile (const std::string& path, const AnalysisSettings& setti
 
     if (complete)
         run->engine.readSnapshot (analysis.result);
-    else
-        analysis.trace.clear();
 
     if (progress != nullptr)
         progress->store (1.0f);

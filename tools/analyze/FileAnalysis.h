@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,6 @@ struct FileAnalysis
     std::string error;
     double durationSeconds = 0.0;
     KeySnapshot result;
-    std::vector<TraceStep> trace; // filled only when asked for
 };
 
 struct AnalysisSettings
@@ -45,7 +45,7 @@ struct AnalysisSettings
     SourceMode source = SourceMode::Auto;
     DecoderChoice decoder = DecoderChoice::automatic;
     EngineProfile profile = EngineProfile::refined;
-    bool keepTrace = false;
+    std::function<void (const TraceStep&)> onTraceStep; // when set, called for every publication step
 };
 
 // Runs the file through a freshly made engine exactly as the plug-in feeds it for a host:

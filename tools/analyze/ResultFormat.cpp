@@ -119,26 +119,15 @@ std::string formatSnapshotJson (const KeySnapshot& snapshot)
     return json.finish();
 }
 
-std::string formatTraceLines (const FileAnalysis& analysis)
+std::string formatTraceLine (const std::string& file, EngineProfile profile, std::int64_t step, const TraceStep& entry)
 {
-    std::string lines;
-    lines.reserve (analysis.trace.size() * 1200);
-
-    for (size_t step = 0; step < analysis.trace.size(); ++step)
-    {
-        const auto& entry = analysis.trace[step];
-
-        JsonWriter json;
-        writeFileName (json, analysis.file);
-        json.add ("step", (std::int64_t) step);
-        json.add ("inputSamples", entry.inputSamples);
-        json.add ("profile", juce::String (profileName (analysis.profile)));
-        writeSnapshotFields (json, entry.snapshot);
-        lines += json.finish();
-        lines += '\n';
-    }
-
-    return lines;
+    JsonWriter json;
+    writeFileName (json, file);
+    json.add ("step", step);
+    json.add ("inputSamples", entry.inputSamples);
+    json.add ("profile", juce::String (profileName (profile)));
+    writeSnapshotFields (json, entry.snapshot);
+    return json.finish() + "\n";
 }
 
 std::string formatErrorLine (const FileAnalysis& analysis)

@@ -18,8 +18,9 @@ std::string formatCsvRow (const FileAnalysis& analysis);
 // The snapshot's own fields as one JSON object, as the results database keeps them.
 std::string formatSnapshotJson (const KeySnapshot& snapshot);
 
-// One JSON line per publication step, in order.
-std::string formatTraceLines (const FileAnalysis& analysis);
+// The JSON line of one publication step, the step-th of the file (from 0), analysed with
+// the given profile.
+std::string formatTraceLine (const std::string& file, EngineProfile profile, std::int64_t step, const TraceStep& entry);
 
 // The stderr line of a file that could not be analysed.
 std::string formatErrorLine (const FileAnalysis& analysis);
