@@ -2,6 +2,7 @@
 
 #include "engine/AnalysisMath.h"
 #include "engine/EngineTuning.h"
+#include "engine/LaggedProducts.h"
 
 namespace
 {
@@ -14,14 +15,12 @@ double tempoPreference (double tempo) noexcept
 
 void autocorrelate (const double* x, int count, double energy, int firstLag, int lastLag, double* acf) noexcept
 {
-    for (int lag = std::max (0, firstLag); lag <= lastLag && lag < count - 1; ++lag)
-    {
-        double sum = 0.0;
-        for (int i = lag; i < count; ++i)
-            sum += x[i - lag] * x[i];
+    const int first = std::max (0, firstLag);
+    const int last = std::min (lastLag, count - 2);
+    sumLaggedProducts (x, count, first, last, acf);
 
-        acf[lag] = sum / energy;
-    }
+    for (int lag = first; lag <= last; ++lag)
+        acf[lag] /= energy;
 }
 } // namespace
 

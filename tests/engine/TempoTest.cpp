@@ -3,6 +3,7 @@
 #include "TestSignals.h"
 
 #include "engine/AnalysisMath.h"
+#include "engine/LaggedProducts.h"
 #include "engine/TempoTracker.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,15 @@ double classicTempo (const std::vector<double>& x)
 {
     const auto e = estimate (x);
     return e.made ? TempoTracker::tempoFromHistory (&e.bpm, 1) : -99.0;
+}
+
+// The sum over i = lag..count-1 of x[i - lag] * x[i], in index order.
+double plainLaggedSum (const std::vector<double>& x, int count, int lag)
+{
+    double sum = 0.0;
+    for (int i = lag; i < count; ++i)
+        sum += x[(size_t) (i - lag)] * x[(size_t) i];
+    return sum;
 }
 
 double refinedTempo (const std::vector<std::vector<double>>& envelopes)
@@ -276,6 +286,50 @@ TEST (Tempo, RefinedCorrelationIsThePlainSumInIndexOrder)
                 sum += centred[(size_t) (i - lag)] * centred[(size_t) i];
 
             ASSERT_EQ (tempo.getMeanCorrelation()[lag], lag < count ? sum / energy : 0.0) << count << " lag " << lag;
+        }
+    }
+}
+
+TEST (Tempo, LaggedProductsAreThePlainSumsInIndexOrder)
+{
+    // Whole and partial blocks of lags, blocks reaching past the end of the envelope, and
+    // envelopes shorter than one block.
+    struct Row
+    {
+        int count, firstLag, lastLag;
+    };
+    const Row rows[] = { { 1024, 0, 403 }, { 1024, 28, 101 }, { 1000, 29, 102 }, { 401, 0, 403 }, { 700, 650, 720 }, { 40, 0, 50 }, { 5, 0, 9 }, { 1024, 7, 7 } };
+    const auto x = noisyPulses (0.5);
+
+    for (const auto& row : rows)
+    {
+        std::vector<double> out ((size_t) row.lastLag + 1, -7.0);
+        sumLaggedProducts (x.data(), row.count, row.firstLag, row.lastLag, out.data());
+
+        for (int lag = 0; lag <= row.lastLag; ++lag)
+        {
+            const double expected = lag < row.firstLag ? -7.0 : plainLaggedSum (x, row.count, lag);
+            ASSERT_EQ (out[(size_t) lag], expected) << row.count << " values, lag " << lag;
+        }
+    }
+}
+
+TEST (Tempo, ClassicCorrelationIsThePlainSumInIndexOrder)
+{
+    for (int count : { 1024, 400, 90 })
+    {
+        auto x = noisyPulses (0.5);
+        x.resize ((size_t) count);
+        auto centred = x;
+        const double energy = analysis::centre (centred.data(), count);
+
+        std::vector<double> acf (102, -7.0);
+        TempoTracker::estimateFromEnvelope (x.data(), count, 100.0, acf.data());
+
+        for (int lag = 0; lag < 102; ++lag)
+        {
+            const bool correlated = lag >= 29 && lag <= 101 && lag < count - 1;
+            ASSERT_EQ (acf[(size_t) lag], correlated ? plainLaggedSum (centred, count, lag) / energy : 0.0) << count << " values, lag " << lag;
         }
     }
 }
