@@ -81,10 +81,13 @@ double TempoTracker::tempoFromHistory (const double* history, int count) noexcep
 
 void TempoTracker::prepare (double analysisRate)
 {
+    Biquad lowBand, midHighPass, midLowPass, highBand;
     lowBand.setLowPass (analysisRate, tuning::lowBandHz, tuning::butterworthQ);
     midHighPass.setHighPass (analysisRate, tuning::midBandLowHz, tuning::butterworthQ);
     midLowPass.setLowPass (analysisRate, tuning::midBandHighHz, tuning::butterworthQ);
     highBand.setHighPass (analysisRate, tuning::highBandHz, tuning::butterworthQ);
+    lowAndMidHighPass.setLanes (lowBand, midHighPass);
+    midLowPassAndHigh.setLanes (midLowPass, highBand);
 
     envelopeDecimation = std::max (1, analysis::roundHalfAway (analysisRate / tuning::envelopeRateTarget));
     envelopeRate = analysisRate / envelopeDecimation;
@@ -97,11 +100,10 @@ void TempoTracker::prepare (double analysisRate)
 
 void TempoTracker::reset() noexcept
 {
-    lowBand.clearState();
-    midHighPass.clearState();
-    midLowPass.clearState();
-    highBand.clearState();
-    std::fill (std::begin (bandEnergy), std::end (bandEnergy), 0.0);
+    lowAndMidHighPass.clearState();
+    midLowPassAndHigh.clearState();
+    lowEnergy = 0.0;
+    midAndHighEnergy = DoublePair {};
     std::fill (std::begin (prevLogEnergy), std::end (prevLogEnergy), 0.0);
     std::fill (std::begin (riseSquares), std::end (riseSquares), 0.0);
     riseCount = 0;
@@ -116,12 +118,10 @@ void TempoTracker::reset() noexcept
 void TempoTracker::addToBands (float s) noexcept
 {
     const double x = s;
-    const double low = lowBand.process (x);
-    const double mid = midLowPass.process (midHighPass.process (x));
-    const double high = highBand.process (x);
-    bandEnergy[0] += low * low;
-    bandEnergy[1] += mid * mid;
-    bandEnergy[2] += high * high;
+    const DoublePair first = lowAndMidHighPass.process (DoublePair { x, x });
+    const DoublePair second = midLowPassAndHigh.process (DoublePair { first[1], x });
+    lowEnergy += first[0] * first[0];
+    midAndHighEnergy += second * second;
 }
 
 void TempoTracker::tick() noexcept
@@ -142,6 +142,10 @@ void TempoTracker::tick() noexcept
 
 void TempoTracker::addOnsetValue() noexcept
 {
+    const double bandEnergy[3] { lowEnergy, midAndHighEnergy[0], midAndHighEnergy[1] };
+    lowEnergy = 0.0;
+    midAndHighEnergy = DoublePair {};
+
     double rises[3];
     double onset = 0.0;
 
@@ -151,7 +155,6 @@ void TempoTracker::addOnsetValue() noexcept
         rises[b] = std::max (e - prevLogEnergy[b], 0.0); // only rises count
         onset += tuning::onsetBandWeights[b] * rises[b];
         prevLogEnergy[b] = e;
-        bandEnergy[b] = 0.0;
     }
 
     const double normalised = normalisedOnset (rises);

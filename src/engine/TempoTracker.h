@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Biquad.h"
+#include "engine/BiquadPair.h"
 #include "engine/EngineProfile.h"
 #include "engine/RefinedTempo.h"
 
@@ -45,6 +45,8 @@ public:
     double getBpm() const noexcept { return profile == EngineProfile::refined ? refined.getBpm() : bpm; }
     int getEnvelopeDecimation() const noexcept { return envelopeDecimation; }
     double getEnvelopeRate() const noexcept { return envelopeRate; }
+    std::int64_t getOnsetCount() const noexcept { return onsetCount; }
+    float getLatestOnset() const noexcept { return onsetRing[(std::size_t) ((onsetWrite + ringSize - 1) % ringSize)]; }
     int getHistorySize() const noexcept { return historySize; }
     const double* getHistory() const noexcept { return bpmHistory; }
     const RefinedTempo& getRefined() const noexcept { return refined; }
@@ -55,8 +57,12 @@ private:
     void estimateTempo() noexcept;
     void record (double estimate) noexcept;
 
-    Biquad lowBand, midHighPass, midLowPass, highBand;
-    double bandEnergy[3] {}, prevLogEnergy[3] {};
+    // The four band filters two by two: the low band beside the mid band's high-pass, both
+    // fed the sample; then the mid band's low-pass, fed that high-pass, beside the high band.
+    BiquadPair lowAndMidHighPass, midLowPassAndHigh;
+    double lowEnergy = 0.0; // the band energies: low, and mid beside high
+    DoublePair midAndHighEnergy {};
+    double prevLogEnergy[3] {};
     int envelopeDecimation = 120;
     double envelopeRate = 100.0;
     int envelopeCounter = 0;
