@@ -115,20 +115,8 @@ void TempoTracker::reset() noexcept
     refined.reset();
 }
 
-void TempoTracker::addToBands (float s) noexcept
+void TempoTracker::endEnvelopePeriod() noexcept
 {
-    const double x = s;
-    const DoublePair first = lowAndMidHighPass.process (DoublePair { x, x });
-    const DoublePair second = midLowPassAndHigh.process (DoublePair { first[1], x });
-    lowEnergy += first[0] * first[0];
-    midAndHighEnergy += second * second;
-}
-
-void TempoTracker::tick() noexcept
-{
-    if (++envelopeCounter < envelopeDecimation)
-        return;
-
     envelopeCounter = 0;
     addOnsetValue();
 

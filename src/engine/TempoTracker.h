@@ -35,8 +35,20 @@ public:
     void reset() noexcept;
 
     // Per decimated sample: first the band energies, then the envelope clock.
-    void addToBands (float s) noexcept;
-    void tick() noexcept;
+    void addToBands (float s) noexcept
+    {
+        const double x = s;
+        const DoublePair first = lowAndMidHighPass.process (DoublePair { x, x });
+        const DoublePair second = midLowPassAndHigh.process (DoublePair { first[1], x });
+        lowEnergy += first[0] * first[0];
+        midAndHighEnergy += second * second;
+    }
+
+    void tick() noexcept
+    {
+        if (++envelopeCounter >= envelopeDecimation)
+            endEnvelopePeriod();
+    }
 
     // Which onset values and which estimator the following ticks use; both estimators keep
     // their own state until the next reset.
@@ -52,6 +64,7 @@ public:
     const RefinedTempo& getRefined() const noexcept { return refined; }
 
 private:
+    void endEnvelopePeriod() noexcept;
     void addOnsetValue() noexcept;
     double normalisedOnset (const double (&rises)[3]) noexcept;
     void estimateTempo() noexcept;

@@ -18,15 +18,6 @@ void LowEnergyMeter::reset() noexcept
     subEnergy = totalEnergy = 0.0;
 }
 
-void LowEnergyMeter::add (float s) noexcept
-{
-    const double x = s;
-    const DoublePair y = cascade.process (DoublePair { x, pendingLow });
-    pendingLow = y[0];
-    subEnergy += y[1] * y[1];
-    totalEnergy += x * x;
-}
-
 double LowEnergyMeter::getSubEnergy() const noexcept
 {
     // The second low-pass's output for the latest sample, as its next run will give it.

@@ -11,7 +11,14 @@ class LowEnergyMeter
 public:
     void prepare (double analysisRate) noexcept;
     void reset() noexcept;
-    void add (float s) noexcept;
+    void add (float s) noexcept
+    {
+        const double x = s;
+        const DoublePair y = cascade.process (DoublePair { x, pendingLow });
+        pendingLow = y[0];
+        subEnergy += y[1] * y[1];
+        totalEnergy += x * x;
+    }
 
     double getSubEnergy() const noexcept;
     double getTotalEnergy() const noexcept { return totalEnergy; }
