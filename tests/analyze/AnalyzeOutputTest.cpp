@@ -272,7 +272,11 @@ juce::StringArray csvFields (const juce::String& row)
 TEST (AnalyzeCsv, AHeaderThenOneRowPerFileThatAgreesWithTheJson)
 {
     TraceFixture fixture;
+#ifdef _WIN32
+    const auto awkward = fixture.folder.file ("with, 'quotes'.flac"); // Windows forbids double quotes in names
+#else
     const auto awkward = fixture.folder.file ("with, \"quotes\".flac");
+#endif
     ASSERT_TRUE (fixture.entries.back().file.copyFileTo (awkward));
 
     auto paths = fixture.paths();

@@ -18,6 +18,11 @@ cd "$work"
 
 mapfile -t files < <("$writer" .)
 [ "${#files[@]}" -gt 0 ] || { echo "no fixtures were written" >&2; exit 1; }
+# A name beyond ASCII: the Windows build reads its command line as UTF-16 and prints UTF-8.
+# Wine passes the Linux command line on in the locale's encoding.
+export LC_ALL=C.UTF-8
+cp "${files[0]}" "canción ñ.${files[0]##*.}"
+files+=("canción ñ.${files[0]##*.}")
 
 status=0
 for profile in classic refined; do

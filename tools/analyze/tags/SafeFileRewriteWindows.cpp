@@ -14,10 +14,12 @@
 #include <vector>
 
 // Windows keeps other programs out of a file through the sharing mode they open it with,
-// not through advisory locks: the original is opened so that nobody else may write it while
-// the copy is made, and a program that holds it open for writing refuses the tagging. A
-// copy in use by another run of the analyser is told by a lock on one byte far past the end
-// of any file, which keeps no reader or writer out (the tag library opens the copy itself).
+// not through advisory locks: the original is held open so that nobody else may write it
+// while the copy is made and checked, and a program that holds it open for writing refuses
+// the tagging. This process holds no handle that may write either file while the tag
+// library works on it, as the tag library shares its files for reading only. A copy in use
+// by another run of the analyser is told by a lock on one byte far past the end of any
+// file, which keeps no reader or writer out.
 
 namespace
 {
@@ -191,18 +193,21 @@ private:
         if ((before.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
             return fail ("the file is read-only");
 
+        // Whether this user may write the file at all, and whether another program has it
+        // open without letting others write.
+        FileHandle probe;
+        probe.reset (openFile (target, GENERIC_WRITE, shareAll, OPEN_EXISTING));
+
+        if (! probe.isOpen())
+            return failToWrite (GetLastError());
+
+        probe.reset (INVALID_HANDLE_VALUE);
+
         // Held until just before the replacement: nobody else writes the file meanwhile.
-        lockedOriginal.reset (openFile (target, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING));
+        lockedOriginal.reset (openFile (target, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING));
 
         if (! lockedOriginal.isOpen())
-        {
-            const auto code = GetLastError();
-
-            if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
-                return fail ("the file is locked by another program");
-
-            return fail (code == ERROR_WRITE_PROTECT ? std::string ("the file system is read-only") : systemError ("cannot be written", code));
-        }
+            return failToWrite (GetLastError());
 
         if (! lockMarker (lockedOriginal.get()))
             return fail ("the file is locked by another program");
@@ -210,29 +215,42 @@ private:
         return true;
     }
 
+    bool failToWrite (DWORD code)
+    {
+        if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
+            return fail ("the file is locked by another program");
+
+        return fail (code == ERROR_WRITE_PROTECT ? std::string ("the file system is read-only") : systemError ("cannot be written", code));
+    }
+
     bool makeCopy()
     {
         folder = folderOf (target);
+        FileHandle writer;
 
-        for (int attempt = 0; attempt < 8 && ! copy.isOpen(); ++attempt)
+        for (int attempt = 0; attempt < 8 && ! writer.isOpen(); ++attempt)
         {
             copyPath = folder + "\\" + copyNameFor (nameOf (target));
-            copy.reset (openFile (copyPath, GENERIC_READ | GENERIC_WRITE, shareAll, CREATE_NEW));
+            writer.reset (openFile (copyPath, GENERIC_READ | GENERIC_WRITE, shareAll, CREATE_NEW));
 
-            if (! copy.isOpen() && GetLastError() != ERROR_FILE_EXISTS)
+            if (! writer.isOpen() && GetLastError() != ERROR_FILE_EXISTS)
                 return fail (systemError ("cannot make a copy in its folder", GetLastError()));
         }
 
-        if (! copy.isOpen())
+        if (! writer.isOpen())
             return fail ("cannot make a copy in its folder");
 
-        copyCreated = infoOf (copy.get(), copyInfo);
+        BY_HANDLE_FILE_INFORMATION written {};
+        copyCreated = true;
 
-        // Held until the end, so that another run's clean-up knows the copy is in use.
-        if (! copyCreated || ! lockMarker (copy.get()))
+        // Read-only and held until the end, so that another run's clean-up knows the copy
+        // is in use.
+        copy.reset (openFile (copyPath, GENERIC_READ, shareAll, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT));
+
+        if (! infoOf (writer.get(), copyInfo) || ! copy.isOpen() || ! infoOf (copy.get(), written) || ! sameFile (written, copyInfo) || ! lockMarker (copy.get()))
             return fail ("the copy was taken by another program");
 
-        return copyContents (original.get(), copy.get(), error);
+        return copyContents (original.get(), writer.get(), error);
     }
 
     bool applyEdit()
@@ -240,8 +258,13 @@ private:
         if (! edit (copyPath, error))
             return false;
 
-        if (! FlushFileBuffers (copy.get()))
+        FileHandle writer;
+        writer.reset (openFile (copyPath, GENERIC_WRITE, shareAll, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT));
+
+        if (! writer.isOpen() || ! FlushFileBuffers (writer.get()))
             return fail (systemError ("writing the copy failed", GetLastError()));
+
+        writer.reset (INVALID_HANDLE_VALUE);
 
         return check (target, copyPath, error);
     }
@@ -303,7 +326,7 @@ private:
 bool removeIfAbandoned (const std::string& path)
 {
     FileHandle file;
-    file.reset (openFile (path, GENERIC_READ | GENERIC_WRITE, shareAll, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT));
+    file.reset (openFile (path, GENERIC_READ, shareAll, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT));
     BY_HANDLE_FILE_INFORMATION info {};
 
     if (! file.isOpen() || ! infoOf (file.get(), info) || ! isRegular (info) || ! lockMarker (file.get()))
