@@ -180,7 +180,10 @@ private:
         original.reset (openFile (target, GENERIC_READ, shareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
 
         if (! original.isOpen())
-            return fail (systemError ("cannot be opened", GetLastError()));
+        {
+            const auto code = GetLastError();
+            return fail (code == ERROR_SHARING_VIOLATION ? std::string ("the file is locked by another program") : systemError ("cannot be opened", code));
+        }
 
         if (! infoOf (original.get(), before) || ! isRegular (before))
             return fail ("is not a regular file");
