@@ -20,6 +20,11 @@ mapfile -t files < <("$writer" fixtures | grep -v '^progression-')
 for file in "${files[@]}"; do
     cp "fixtures/$file" library/
 done
+# Tagged by its UTF-16 name on Windows (wine takes the Linux names in the locale's encoding).
+export LC_ALL=C.UTF-8
+cp "fixtures/${files[1]}" "fixtures/canción ñ.${files[1]##*.}"
+cp "fixtures/canción ñ.${files[1]##*.}" library/
+files+=("canción ñ.${files[1]##*.}")
 count=${#files[@]}
 
 fail()
