@@ -1,7 +1,8 @@
 #include "ResultDatabase.h"
 
+#include "platform/FileStatus.h"
+
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cmath>
@@ -198,14 +199,12 @@ bool configure (sqlite3* db, std::string& error)
 
 bool fileExists (const std::string& file, bool& regular)
 {
-    struct stat info
-    {
-    };
+    FileStatus info;
 
-    if (stat (file.c_str(), &info) != 0)
+    if (statusOfPath (file, info) != 0)
         return false;
 
-    regular = S_ISREG (info.st_mode);
+    regular = info.kind == FileKind::regular;
     return true;
 }
 } // namespace
