@@ -4,6 +4,15 @@
 #include "engine/EngineTuning.h"
 #include "engine/VectorClones.h"
 
+// Hand-written AVX2 where the loader's choice of vector clones is available too (the same
+// platforms: elsewhere, such as Windows, the stack may not hold 32-byte registers safely).
+#if defined(VYR_VECTOR_CLONES_ENABLED)
+    #define VYR_PITCH_AVX2 1
+    #include <immintrin.h>
+#else
+    #define VYR_PITCH_AVX2 0
+#endif
+
 namespace
 {
 constexpr int maxLag = 255;
@@ -15,11 +24,9 @@ constexpr int lagBlock = 32;
 static_assert (((maxLag - 1) / lagBlock) * lagBlock + lagBlock + diffLength <= PitchTracker::frameSize);
 
 // d(tau) for the lagBlock lags from first on, into block[0..lagBlock). Each lag's sum runs
-// over i in order; the lags are interleaved only so that the loop vectorises, with wider
-// vectors where the processor has them, and a block of fixed size lets the compiler keep
-// the sums close. Lags up to maxLag + lagBlock stay inside the frame.
-VYR_VECTOR_CLONES
-void differenceBlock (const float* x, int first, double* block) noexcept
+// over i in order; the lags are interleaved only so that the loop vectorises. Lags up to
+// maxLag + lagBlock stay inside the frame.
+void differenceBlockPlain (const float* x, int first, double* block) noexcept
 {
     double sums[lagBlock] {};
 
@@ -36,6 +43,64 @@ void differenceBlock (const float* x, int first, double* block) noexcept
     }
 
     std::copy (sums, sums + lagBlock, block);
+}
+
+#if VYR_PITCH_AVX2
+// The same sums with all 32 of them held in eight registers for the whole frame: left to
+// itself the compiler keeps them in memory, and every step then waits on a store. The
+// arithmetic is the plain version's: a single-precision difference, squared and added in
+// double precision, no fused multiply-add.
+__attribute__ ((target ("avx2"))) inline __m256d squaredDifferences (__m256 xi, const float* shifted, __m256d sums, bool upperHalf) noexcept
+{
+    const __m256 diff = _mm256_sub_ps (xi, _mm256_loadu_ps (shifted));
+    const __m256d wide = _mm256_cvtps_pd (upperHalf ? _mm256_extractf128_ps (diff, 1) : _mm256_castps256_ps128 (diff));
+    return _mm256_add_pd (sums, _mm256_mul_pd (wide, wide));
+}
+
+__attribute__ ((target ("avx2"))) void differenceBlockAvx2 (const float* x, int first, double* block) noexcept
+{
+    static_assert (lagBlock == 32);
+    __m256d s0 = _mm256_setzero_pd(), s1 = s0, s2 = s0, s3 = s0, s4 = s0, s5 = s0, s6 = s0, s7 = s0;
+
+    for (int i = 0; i < diffLength; ++i)
+    {
+        const __m256 xi = _mm256_set1_ps (x[i]);
+        const float* shifted = x + i + first;
+        s0 = squaredDifferences (xi, shifted, s0, false);
+        s1 = squaredDifferences (xi, shifted, s1, true);
+        s2 = squaredDifferences (xi, shifted + 8, s2, false);
+        s3 = squaredDifferences (xi, shifted + 8, s3, true);
+        s4 = squaredDifferences (xi, shifted + 16, s4, false);
+        s5 = squaredDifferences (xi, shifted + 16, s5, true);
+        s6 = squaredDifferences (xi, shifted + 24, s6, false);
+        s7 = squaredDifferences (xi, shifted + 24, s7, true);
+    }
+
+    _mm256_storeu_pd (block, s0);
+    _mm256_storeu_pd (block + 4, s1);
+    _mm256_storeu_pd (block + 8, s2);
+    _mm256_storeu_pd (block + 12, s3);
+    _mm256_storeu_pd (block + 16, s4);
+    _mm256_storeu_pd (block + 20, s5);
+    _mm256_storeu_pd (block + 24, s6);
+    _mm256_storeu_pd (block + 28, s7);
+}
+
+// Chosen once when the program loads, so the audio thread never initialises anything.
+const bool useAvx2 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+#endif
+
+void differenceBlock (const float* x, int first, double* block) noexcept
+{
+#if VYR_PITCH_AVX2
+    if (useAvx2)
+        return differenceBlockAvx2 (x, first, block);
+#endif
+    differenceBlockPlain (x, first, block);
 }
 
 // The cumulative-mean-normalised difference d'(tau), computed a block of lags at a time

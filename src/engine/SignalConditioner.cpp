@@ -31,4 +31,6 @@ void SignalConditioner::reset() noexcept
     decimationPhase = 0;
     ringWrite = 0;
     peakLevel = 0.0f;
+    std::fill (std::begin (partialSums), std::end (partialSums), 0.0);
+    frameSumOfSquares = 0.0;
 }
