@@ -13,6 +13,8 @@
     #define VYR_PITCH_AVX2 0
 #endif
 
+static_assert (PitchTracker::frameSize == 2 * PitchTracker::frameHop, "a frame holds two hops");
+
 namespace
 {
 constexpr int maxLag = 255;
@@ -150,11 +152,16 @@ private:
 
 PitchEstimate PitchTracker::analyseFrame (const float* x, double analysisRate, double tuningCents) noexcept
 {
-    PitchEstimate result;
-
     double energy = 0.0;
     for (int i = 0; i < frameSize; ++i)
         energy += (double) x[i] * (double) x[i];
+
+    return analyseFrame (x, energy, analysisRate, tuningCents);
+}
+
+PitchEstimate PitchTracker::analyseFrame (const float* x, double energy, double analysisRate, double tuningCents) noexcept
+{
+    PitchEstimate result;
 
     if (energy / frameSize < tuning::minVoicedEnergy)
         return result;
@@ -198,6 +205,13 @@ void PitchTracker::reset() noexcept
     // The ring's contents survive a reset on purpose: only the position restarts.
     pitchWrite = 0;
     pitchCounter = 0;
+
+    // The first frame after a reset starts with the older samples in the ring's second
+    // half; later frames hold only new samples.
+    std::fill (std::begin (partialEnergy), std::end (partialEnergy), 0.0);
+    for (int slot = frameHop; slot < frameSize && ! pitchRing.empty(); ++slot)
+        partialEnergy[1] += (double) pitchRing[(size_t) slot] * (double) pitchRing[(size_t) slot];
+
     voicedFrames = pitchedFrames = 0;
     std::fill (std::begin (voiceChroma), std::end (voiceChroma), 0.0);
 }
@@ -208,6 +222,10 @@ void PitchTracker::push (float s, double analysisRate, double tuningCents) noexc
     pitchRing[(size_t) (pitchWrite + frameSize)] = s;
     pitchWrite = (pitchWrite + 1) % frameSize;
 
+    const double square = (double) s * (double) s;
+    for (double& energy : partialEnergy)
+        energy += square;
+
     if (++pitchCounter == frameHop)
     {
         pitchCounter = 0;
@@ -217,7 +235,10 @@ void PitchTracker::push (float s, double analysisRate, double tuningCents) noexc
 
 void PitchTracker::analyseLatestFrame (double analysisRate, double tuningCents) noexcept
 {
-    const auto estimate = analyseFrame (pitchRing.data() + pitchWrite, analysisRate, tuningCents);
+    // Frames start at a multiple of frameHop: the position restarts at 0 with every reset.
+    double& energy = partialEnergy[pitchWrite / frameHop];
+    const auto estimate = analyseFrame (pitchRing.data() + pitchWrite, energy, analysisRate, tuningCents);
+    energy = 0.0;
 
     voicedFrames += estimate.voiced ? 1 : 0;
 

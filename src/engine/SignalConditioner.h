@@ -3,9 +3,6 @@
 #include "engine/Biquad.h"
 #include "engine/EngineTuning.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <vector>
 
 // The engine's front end: anti-alias filtering, decimation to about 12 kHz, rumble
@@ -60,55 +57,3 @@ private:
     double partialSums[framesInRing] {};
     double frameSumOfSquares = 0.0;
 };
-
-// Inline: it runs once per input sample. The filters work on local copies for the whole
-// call so that their state stays in registers; the arithmetic is the same.
-inline int SignalConditioner::push (const float* x, int count, float* decimated, int maxDecimated, int& consumed) noexcept
-{
-    Biquad first = antiAlias1, second = antiAlias2, rumble = highPass30;
-    int phase = decimationPhase, write = ringWrite, produced = 0, taken = 0;
-    float level = peakLevel;
-    float* const ringData = analysisRing.data();
-
-    while (taken < count && produced < maxDecimated)
-    {
-        float v = x[taken++];
-
-        // A NaN or infinity must never reach a filter state, and a huge finite sample would
-        // overflow the filters or the spectrum: bound it far above any real audio.
-        if (! std::isfinite (v))
-            v = 0.0f;
-        v = std::clamp (v, -maxInput, maxInput);
-
-        const double band = second.process (first.process ((double) v));
-        if (++phase < decimation)
-            continue;
-
-        phase = 0;
-        const float s = (float) rumble.process (band);
-        level = std::max (level * tuning::peakLevelDecay, std::abs (s));
-        ringData[write] = s;
-        write = (write + 1) % ringSize;
-
-        const double square = (double) s * (double) s;
-        for (double& sum : partialSums)
-            sum += square;
-
-        if (write % frameHop == 0)
-        {
-            frameSumOfSquares = partialSums[write / frameHop];
-            partialSums[write / frameHop] = 0.0;
-        }
-
-        decimated[produced++] = s;
-    }
-
-    antiAlias1 = first;
-    antiAlias2 = second;
-    highPass30 = rumble;
-    decimationPhase = phase;
-    ringWrite = write;
-    peakLevel = level;
-    consumed = taken;
-    return produced;
-}

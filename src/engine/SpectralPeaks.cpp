@@ -117,6 +117,13 @@ void PeakPicker::pick (const float* s, int kMin, int kMax, double binWidth, std:
     }
 }
 
+namespace
+{
+    // Bounds on the ratios a harmonic can match, with a wide margin against rounding.
+    constexpr double lowestMatchingRatio = 0.95 * tuning::lowestHarmonic * (1.0 - tuning::harmonicTolerance);
+    constexpr double highestMatchingRatio = 1.05 * tuning::highestHarmonic * (1.0 + tuning::harmonicTolerance);
+} // namespace
+
 void suppressHarmonics (std::vector<SpectralPeak>& peaks) noexcept
 {
     for (auto& p : peaks)
@@ -125,6 +132,11 @@ void suppressHarmonics (std::vector<SpectralPeak>& peaks) noexcept
         {
             if (q.frequency >= tuning::harmonicSearchRatio * p.frequency)
                 break;
+
+            // Ratios well outside every harmonic's tolerance can never match: passing over
+            // them spares a division and a rounding per pair.
+            if (q.frequency * lowestMatchingRatio > p.frequency || q.frequency * highestMatchingRatio < p.frequency)
+                continue;
 
             const double ratio = p.frequency / q.frequency;
             const int harmonic = analysis::roundHalfAway (ratio);
