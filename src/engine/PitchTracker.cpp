@@ -4,15 +4,6 @@
 #include "engine/EngineTuning.h"
 #include "engine/VectorClones.h"
 
-// Hand-written AVX2 where the loader's choice of vector clones is available too (the same
-// platforms: elsewhere, such as Windows, the stack may not hold 32-byte registers safely).
-#if defined(VYR_VECTOR_CLONES_ENABLED)
-    #define VYR_PITCH_AVX2 1
-    #include <immintrin.h>
-#else
-    #define VYR_PITCH_AVX2 0
-#endif
-
 static_assert (PitchTracker::frameSize == 2 * PitchTracker::frameHop, "a frame holds two hops");
 
 namespace
@@ -47,19 +38,19 @@ void differenceBlockPlain (const float* x, int first, double* block) noexcept
     std::copy (sums, sums + lagBlock, block);
 }
 
-#if VYR_PITCH_AVX2
+#if VYR_HAND_AVX2
 // The same sums with all 32 of them held in eight registers for the whole frame: left to
 // itself the compiler keeps them in memory, and every step then waits on a store. The
 // arithmetic is the plain version's: a single-precision difference, squared and added in
 // double precision, no fused multiply-add.
-__attribute__ ((target ("avx2"))) inline __m256d squaredDifferences (__m256 xi, const float* shifted, __m256d sums, bool upperHalf) noexcept
+VYR_AVX2 inline __m256d squaredDifferences (__m256 xi, const float* shifted, __m256d sums, bool upperHalf) noexcept
 {
     const __m256 diff = _mm256_sub_ps (xi, _mm256_loadu_ps (shifted));
     const __m256d wide = _mm256_cvtps_pd (upperHalf ? _mm256_extractf128_ps (diff, 1) : _mm256_castps256_ps128 (diff));
     return _mm256_add_pd (sums, _mm256_mul_pd (wide, wide));
 }
 
-__attribute__ ((target ("avx2"))) void differenceBlockAvx2 (const float* x, int first, double* block) noexcept
+VYR_AVX2 void differenceBlockAvx2 (const float* x, int first, double* block) noexcept
 {
     static_assert (lagBlock == 32);
     __m256d s0 = _mm256_setzero_pd(), s1 = s0, s2 = s0, s3 = s0, s4 = s0, s5 = s0, s6 = s0, s7 = s0;
@@ -88,18 +79,12 @@ __attribute__ ((target ("avx2"))) void differenceBlockAvx2 (const float* x, int 
     _mm256_storeu_pd (block + 28, s7);
 }
 
-// Chosen once when the program loads, so the audio thread never initialises anything.
-const bool useAvx2 = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-}();
 #endif
 
 void differenceBlock (const float* x, int first, double* block) noexcept
 {
-#if VYR_PITCH_AVX2
-    if (useAvx2)
+#if VYR_HAND_AVX2
+    if (vectorclones::hasAvx2)
         return differenceBlockAvx2 (x, first, block);
 #endif
     differenceBlockPlain (x, first, block);

@@ -3,14 +3,6 @@
 #include "engine/AnalysisMath.h"
 #include "engine/VectorClones.h"
 
-// Hand-written AVX2 on the platforms where the loader chooses vector clones too.
-#if defined(VYR_VECTOR_CLONES_ENABLED)
-    #define VYR_SPLIT_AVX2 1
-    #include <immintrin.h>
-#else
-    #define VYR_SPLIT_AVX2 0
-#endif
-
 namespace
 {
 // Bin k of the real transform from bins k and half - k (mod half) of the half-size one:
@@ -35,11 +27,11 @@ void splitInnerPlain (const float* spectrum, const double* cosW, const double* s
         out[k] = splitMagnitude (spectrum + 2 * k, spectrum + 2 * (half - k), cosW[k], sinW[k]);
 }
 
-#if VYR_SPLIT_AVX2
+#if VYR_HAND_AVX2
 // Four complex values from four pairs of floats, as real parts and imaginary parts in order
 // (reversed when the pairs run backwards, as the partners do).
 template <bool reversed>
-__attribute__ ((target ("avx2"))) inline void complexQuad (const float* pairs, __m256d& re, __m256d& im) noexcept
+VYR_AVX2 inline void complexQuad (const float* pairs, __m256d& re, __m256d& im) noexcept
 {
     const __m256 f = _mm256_loadu_ps (pairs);
     const __m256d low = _mm256_cvtps_pd (_mm256_castps256_ps128 (f)); // r0 i0 r1 i1
@@ -51,7 +43,7 @@ __attribute__ ((target ("avx2"))) inline void complexQuad (const float* pairs, _
 
 // The same arithmetic as splitMagnitude, four bins at a time: the compiler leaves this loop
 // scalar, and its square roots then dominate the spectrum's cost.
-__attribute__ ((target ("avx2"))) void splitInnerAvx2 (const float* spectrum, const double* cosW, const double* sinW, int half, int first, int last, float* out) noexcept
+VYR_AVX2 void splitInnerAvx2 (const float* spectrum, const double* cosW, const double* sinW, int half, int first, int last, float* out) noexcept
 {
     const __m256d halfOf = _mm256_set1_pd (0.5), minusHalfOf = _mm256_set1_pd (-0.5);
     int k = first;
@@ -77,18 +69,12 @@ __attribute__ ((target ("avx2"))) void splitInnerAvx2 (const float* spectrum, co
     splitInnerPlain (spectrum, cosW, sinW, half, k, last, out);
 }
 
-// Chosen once when the program loads, so the audio thread never initialises anything.
-const bool useAvx2 = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-}();
 #endif
 
 void splitInner (const float* spectrum, const double* cosW, const double* sinW, int half, int first, int last, float* out) noexcept
 {
-#if VYR_SPLIT_AVX2
-    if (useAvx2)
+#if VYR_HAND_AVX2
+    if (vectorclones::hasAvx2)
         return splitInnerAvx2 (spectrum, cosW, sinW, half, first, last, out);
 #endif
     splitInnerPlain (spectrum, cosW, sinW, half, first, last, out);

@@ -2,6 +2,7 @@
 
 #include "engine/AnalysisMath.h"
 #include "engine/EngineTuning.h"
+#include "engine/VectorClones.h"
 
 #include <cstdint>
 
@@ -13,6 +14,53 @@ namespace
     {
         // Non-short-circuit so the scan has no branch per comparison.
         return (s[j] > s[j - 1]) & (s[j] >= s[j + 1]) & (s[j] > s[j - 2]) & (s[j] >= s[j + 2]);
+    }
+
+    // Lists the local maxima among bins first..last into out, without a branch per bin;
+    // returns how many there are.
+    size_t listLocalMaximaPlain (const float* s, int first, int last, int* out) noexcept
+    {
+        size_t count = 0;
+        for (int j = first; j <= last; ++j)
+        {
+            out[count] = j;
+            count += isLocalMaximum (s, j) ? 1u : 0u;
+        }
+        return count;
+    }
+
+#if VYR_HAND_AVX2
+    // The same comparisons (false for NaN, as in the plain version), eight bins at a time.
+    VYR_AVX2 size_t listLocalMaximaAvx2 (const float* s, int first, int last, int* out) noexcept
+    {
+        size_t count = 0;
+        int j = first;
+
+        for (; j + 7 <= last; j += 8)
+        {
+            const __m256 v = _mm256_loadu_ps (s + j);
+            const __m256 aboveBefore = _mm256_and_ps (_mm256_cmp_ps (v, _mm256_loadu_ps (s + j - 1), _CMP_GT_OQ), _mm256_cmp_ps (v, _mm256_loadu_ps (s + j - 2), _CMP_GT_OQ));
+            const __m256 notBelowAfter = _mm256_and_ps (_mm256_cmp_ps (v, _mm256_loadu_ps (s + j + 1), _CMP_GE_OQ), _mm256_cmp_ps (v, _mm256_loadu_ps (s + j + 2), _CMP_GE_OQ));
+            const auto maxima = (unsigned) _mm256_movemask_ps (_mm256_and_ps (aboveBefore, notBelowAfter));
+
+            for (int b = 0; b < 8; ++b)
+            {
+                out[count] = j + b;
+                count += (maxima >> b) & 1u;
+            }
+        }
+
+        return count + listLocalMaximaPlain (s, j, last, out + count);
+    }
+#endif
+
+    size_t listLocalMaxima (const float* s, int first, int last, int* out) noexcept
+    {
+#if VYR_HAND_AVX2
+        if (vectorclones::hasAvx2)
+            return listLocalMaximaAvx2 (s, first, last, out);
+#endif
+        return listLocalMaximaPlain (s, first, last, out);
     }
 
     double directMean (const float* s, int first, int last) noexcept
@@ -88,13 +136,8 @@ void PeakPicker::pick (const float* s, int kMin, int kMax, double binWidth, std:
 
     buildPrefixSums (s, kMin, kMax);
 
-    // The local maxima first, listed without a branch per bin.
-    size_t count = 0;
-    for (int j = kMin + 2; j <= kMax - 2; ++j)
-    {
-        candidates[count] = j;
-        count += isLocalMaximum (s, j) ? 1u : 0u;
-    }
+    // The local maxima first (the scan reads two bins either side of each).
+    const size_t count = listLocalMaxima (s, kMin + 2, kMax - 2, candidates.data());
 
     for (size_t c = 0; c < count; ++c)
     {

@@ -259,18 +259,20 @@ std::vector<SpectralPeak> peaksSummedBinByBin (const std::vector<float>& s, int 
 
 // Each peak's prominence is bit for bit the one of the bin-by-bin mean, whatever the
 // spectrum holds: ordinary levels, exact zeros, values too small or too large for the
-// window sum's fixed point.
+// window sum's fixed point, and runs of equal values, where the maxima's strict and
+// non-strict comparisons decide.
 TEST (SpectralPeaks, LocalMeanIsExactlyTheBinByBinMean)
 {
     const struct
     {
         const char* name;
-        float low, high, zeroShare, tinyShare, hugeShare;
+        float low, high, zeroShare, tinyShare, hugeShare, step;
     } cases[] = {
-        { "ordinary", 0.2f, 9.0f, 0.0f, 0.0f, 0.0f },
-        { "with zeros", 0.0f, 4.0f, 0.3f, 0.0f, 0.0f },
-        { "with tiny values", 0.0f, 2.0f, 0.0f, 0.05f, 0.0f },
-        { "with huge values", 1.0f, 30.0f, 0.0f, 0.0f, 0.01f },
+        { "ordinary", 0.2f, 9.0f, 0.0f, 0.0f, 0.0f, 0.0f },
+        { "with zeros", 0.0f, 4.0f, 0.3f, 0.0f, 0.0f, 0.0f },
+        { "with tiny values", 0.0f, 2.0f, 0.0f, 0.05f, 0.0f, 0.0f },
+        { "with huge values", 1.0f, 30.0f, 0.0f, 0.0f, 0.01f, 0.0f },
+        { "with plateaus", 0.0f, 3.0f, 0.0f, 0.0f, 0.0f, 0.5f },
     };
 
     const int kMin = 27, kMax = 2389;
@@ -285,6 +287,8 @@ TEST (SpectralPeaks, LocalMeanIsExactlyTheBinByBinMean)
             v = r < c.zeroShare ? 0.0f : r < c.zeroShare + c.tinyShare ? 1e-6f * v
                                      : r > 1.0f - c.hugeShare          ? 300.0f * v
                                                                        : v;
+            if (c.step > 0.0f)
+                v = c.step * std::round (v / c.step);
         }
 
         std::vector<SpectralPeak> peaks;
