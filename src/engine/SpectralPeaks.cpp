@@ -4,6 +4,8 @@
 #include "engine/EngineTuning.h"
 #include "engine/VectorClones.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace spectralpeaks
@@ -165,33 +167,66 @@ namespace
     // Bounds on the ratios a harmonic can match, with a wide margin against rounding.
     constexpr double lowestMatchingRatio = 0.95 * tuning::lowestHarmonic * (1.0 - tuning::harmonicTolerance);
     constexpr double highestMatchingRatio = 1.05 * tuning::highestHarmonic * (1.0 + tuning::harmonicTolerance);
+
+    // Weakens p when q is a stronger lower peak of which it is a harmonic; true when so.
+    bool weakenIfHarmonicOf (SpectralPeak& p, const SpectralPeak& q) noexcept
+    {
+        const double ratio = p.frequency / q.frequency;
+        const int harmonic = analysis::roundHalfAway (ratio);
+
+        if (harmonic >= tuning::lowestHarmonic && harmonic <= tuning::highestHarmonic && std::abs (ratio - harmonic) < tuning::harmonicTolerance * harmonic
+            && q.magnitude > tuning::harmonicSourceShare * p.magnitude)
+        {
+            p.magnitude *= harmonicWeakening (harmonic);
+            return true;
+        }
+
+        return false;
+    }
+
+    // For positive frequencies: ratios well outside every harmonic's tolerance can never
+    // match, and passing over them spares a division and a rounding per pair.
+    bool mayMatch (const SpectralPeak& p, const SpectralPeak& q) noexcept
+    {
+        return q.frequency * lowestMatchingRatio <= p.frequency && q.frequency * highestMatchingRatio >= p.frequency;
+    }
+
+    // As the picker lists them: finite, positive and in increasing frequency.
+    bool positiveAscending (const std::vector<SpectralPeak>& peaks) noexcept
+    {
+        const auto lower = [] (const SpectralPeak& a, const SpectralPeak& b)
+        { return a.frequency < b.frequency; };
+        return peaks.empty() || (peaks.front().frequency > 0.0 && std::isfinite (peaks.back().frequency) && std::is_sorted (peaks.begin(), peaks.end(), lower));
+    }
 } // namespace
 
 void suppressHarmonics (std::vector<SpectralPeak>& peaks) noexcept
 {
-    for (auto& p : peaks)
+    // With peaks as the picker lists them, the lower peaks that may match lie in a window
+    // that only moves up, and the search starts there and ends with it: the peaks passed
+    // over are only those that could never match.
+    if (positiveAscending (peaks))
     {
-        for (const auto& q : peaks)
+        size_t start = 0;
+        for (auto& p : peaks)
         {
-            if (q.frequency >= tuning::harmonicSearchRatio * p.frequency)
-                break;
+            while (peaks[start].frequency * highestMatchingRatio < p.frequency) // stops at p at the latest
+                ++start;
 
-            // Ratios well outside every harmonic's tolerance can never match: passing over
-            // them spares a division and a rounding per pair.
-            if (q.frequency * lowestMatchingRatio > p.frequency || q.frequency * highestMatchingRatio < p.frequency)
-                continue;
-
-            const double ratio = p.frequency / q.frequency;
-            const int harmonic = analysis::roundHalfAway (ratio);
-
-            if (harmonic >= tuning::lowestHarmonic && harmonic <= tuning::highestHarmonic && std::abs (ratio - harmonic) < tuning::harmonicTolerance * harmonic
-                && q.magnitude > tuning::harmonicSourceShare * p.magnitude)
+            for (size_t i = start; i < peaks.size(); ++i)
             {
-                p.magnitude *= harmonicWeakening (harmonic);
-                break;
+                const auto& q = peaks[i];
+                if (q.frequency >= tuning::harmonicSearchRatio * p.frequency || ! mayMatch (p, q) || weakenIfHarmonicOf (p, q))
+                    break;
             }
         }
+        return;
     }
+
+    for (auto& p : peaks)
+        for (const auto& q : peaks)
+            if (q.frequency >= tuning::harmonicSearchRatio * p.frequency || weakenIfHarmonicOf (p, q))
+                break;
 }
 
 Folded foldOntoPitchClasses (const std::vector<SpectralPeak>& peaks, double tuningCents) noexcept
