@@ -120,3 +120,24 @@ TEST (AnalyzeKeys, SummaryLineNamesKeyCamelotSpanishTempoCertaintyAndAlternative
                           + keyName ((int) result["altKeys"][0]) + ", " + keyName ((int) result["altKeys"][1]);
     EXPECT_EQ (summary.outLines()[0], expected);
 }
+
+// FFmpeg's libraries load only for the files FFmpeg decodes: with all they link, they cost
+// more than the rest of the analyser's start.
+TEST (AnalyzeKeys, FfmpegLoadsOnlyForTheFilesItDecodes)
+{
+    FixtureFolder folder;
+    const std::pair<KeyCase, bool> cases[] = { { keyCases[0], false }, { keyCases[3], true } };
+
+    for (const auto& [keyCase, decodedByFfmpeg] : cases)
+    {
+        SCOPED_TRACE (keyCase.name);
+        const auto file = folder.file (keyCase.name);
+        ASSERT_TRUE (writeFixture (file, keyCase));
+
+        const auto run = runProgram ({ "env", "LD_DEBUG=libs", VYR_ANALYZE_PATH, "--json", file.getFullPathName() });
+        ASSERT_EQ (run.status, 0) << run.err;
+        EXPECT_EQ ((int) juce::JSON::parse (run.outLines()[0])["key"], keyCase.key);
+        ASSERT_NE (run.err.find ("libc.so"), std::string::npos) << "the loader listed no libraries";
+        EXPECT_EQ (run.err.find ("libavcodec.so") != std::string::npos, decodedByFfmpeg);
+    }
+}

@@ -36,8 +36,10 @@ protected:
         juce::String error;
         if (GetParam() == Format::vst3)
             plugin = loader.loadVst3 (juce::File (VYR_TEST_VST3_BUNDLE), 48000.0, 512, error);
+#ifdef VYR_TEST_LV2_BUNDLE
         else
             plugin = loader.loadLv2 (juce::File (VYR_TEST_LV2_BUNDLE), VYR_TEST_LV2_URI, 48000.0, 512, error);
+#endif
 
         ASSERT_NE (plugin, nullptr) << error;
     }
@@ -109,7 +111,12 @@ TEST_P (HostedPluginTest, PassesAudioThroughBitForBitAtEveryRateAndBlockSize)
     }
 }
 
+// Windows builds no LV2.
+#ifdef VYR_TEST_LV2_BUNDLE
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPluginTest, ::testing::Values (Format::vst3, Format::lv2), formatName);
+#else
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPluginTest, ::testing::Values (Format::vst3), formatName);
+#endif
 } // namespace
 
 // LV2 ports are fixed by the plug-in's description; a VST3 host negotiates the layout.

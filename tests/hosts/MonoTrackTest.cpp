@@ -102,6 +102,7 @@ TEST (HostedVst3, OnEveryOneChannelLayoutPassesAudioAndFindsTheKey)
     }
 }
 
+#ifdef VYR_TEST_LV2_BUNDLE // Windows builds no LV2
 // LV2 ports are fixed by the bundle: on a mono track a host feeds the track's channel
 // to both inputs and keeps the first output.
 TEST (HostedLv2, OnAMonoTrackPassesAudioAndFindsTheKey)
@@ -115,3 +116,4 @@ TEST (HostedLv2, OnAMonoTrackPassesAudioAndFindsTheKey)
     EXPECT_TRUE (result.identical) << "output differs from block at sample " << result.firstDifference;
     EXPECT_EQ (shownKeyOf (*plugin), cMajor);
 }
+#endif

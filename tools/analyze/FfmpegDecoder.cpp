@@ -2,13 +2,7 @@
 
 #include "OpenedFile.h"
 
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
+#include "FfmpegLibrary.h"
 
 #include <cerrno>
 #include <cstring>
@@ -17,13 +11,19 @@ extern "C"
 
 namespace
 {
+// Only called once loadFfmpegLibrary() has succeeded, which opening a file checks first.
+const FfmpegLibrary& ffmpeg() noexcept
+{
+    return *loadFfmpegLibrary();
+}
+
 constexpr int ioBufferBytes = 64 * 1024;
 constexpr int mostBadPackets = 100000; // a stream of nothing but damage is refused, not looped on
 
 std::string errorText (int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror (code, text, sizeof (text));
+    ffmpeg().av_strerror (code, text, sizeof (text));
     return text;
 }
 
@@ -31,7 +31,7 @@ void silenceLibraryLog()
 {
     static std::once_flag once;
     std::call_once (once, []
-                    { av_log_set_level (AV_LOG_QUIET); });
+                    { ffmpeg().av_log_set_level (AV_LOG_QUIET); });
 }
 
 struct Io
@@ -88,16 +88,19 @@ struct FfmpegDecoder::State
 {
     ~State()
     {
-        avcodec_free_context (&codec);
-        avformat_close_input (&format);
+        if (loadFfmpegLibrary() == nullptr)
+            return; // nothing was allocated
+
+        ffmpeg().avcodec_free_context (&codec);
+        ffmpeg().avformat_close_input (&format);
 
         if (ioContext != nullptr)
-            av_freep (&ioContext->buffer);
+            ffmpeg().av_freep (&ioContext->buffer);
 
-        avio_context_free (&ioContext);
-        swr_free (&resampler);
-        av_frame_free (&frame);
-        av_packet_free (&packet);
+        ffmpeg().avio_context_free (&ioContext);
+        ffmpeg().swr_free (&resampler);
+        ffmpeg().av_frame_free (&frame);
+        ffmpeg().av_packet_free (&packet);
     }
 
     Io io;
@@ -134,7 +137,7 @@ bool FfmpegDecoder::State::decodeMore (std::string& error)
 {
     while (! ended)
     {
-        const int code = avcodec_receive_frame (codec, frame);
+        const int code = ffmpeg().avcodec_receive_frame (codec, frame);
 
         if (code == 0)
             return takeFrame (error);
@@ -161,7 +164,7 @@ bool FfmpegDecoder::State::feedPacket (std::string& error)
 {
     for (;;)
     {
-        const int code = flushed ? AVERROR_EOF : av_read_frame (format, packet);
+        const int code = flushed ? AVERROR_EOF : ffmpeg().av_read_frame (format, packet);
 
         if (code == AVERROR (EIO) || code == AVERROR (ENOMEM))
         {
@@ -173,13 +176,13 @@ bool FfmpegDecoder::State::feedPacket (std::string& error)
         {
             // The end of the data, or data that no longer parses: decode what is held.
             flushed = true;
-            avcodec_send_packet (codec, nullptr);
+            ffmpeg().avcodec_send_packet (codec, nullptr);
             return true;
         }
 
         const bool ours = packet->stream_index == streamIndex;
-        const int sent = ours ? avcodec_send_packet (codec, packet) : 0;
-        av_packet_unref (packet);
+        const int sent = ours ? ffmpeg().avcodec_send_packet (codec, packet) : 0;
+        ffmpeg().av_packet_unref (packet);
 
         if (sent < 0 && sent != AVERROR (EAGAIN))
             ++badPackets;
@@ -192,7 +195,7 @@ bool FfmpegDecoder::State::feedPacket (std::string& error)
 bool FfmpegDecoder::State::takeFrame (std::string& error)
 {
     const bool converted = frame->nb_samples <= 0 || convertFrame (error);
-    av_frame_unref (frame);
+    ffmpeg().av_frame_unref (frame);
     return converted;
 }
 
@@ -221,11 +224,11 @@ bool FfmpegDecoder::State::convertFrame (std::string& error)
 
     if (resampler == nullptr || resamplerFormat != frame->format)
     {
-        swr_free (&resampler);
+        ffmpeg().swr_free (&resampler);
         resamplerFormat = frame->format;
 
-        if (swr_alloc_set_opts2 (&resampler, &frame->ch_layout, AV_SAMPLE_FMT_FLTP, frame->sample_rate, &frame->ch_layout, (AVSampleFormat) frame->format, frame->sample_rate, 0, nullptr) < 0
-            || swr_init (resampler) < 0)
+        if (ffmpeg().swr_alloc_set_opts2 (&resampler, &frame->ch_layout, AV_SAMPLE_FMT_FLTP, frame->sample_rate, &frame->ch_layout, (AVSampleFormat) frame->format, frame->sample_rate, 0, nullptr) < 0
+            || ffmpeg().swr_init (resampler) < 0)
         {
             error = "cannot be decoded (unsupported sample format)";
             return false;
@@ -236,7 +239,7 @@ bool FfmpegDecoder::State::convertFrame (std::string& error)
     for (int c = 0; c < channels; ++c)
         out[c] = reinterpret_cast<std::uint8_t*> (pending.getWritePointer (c));
 
-    const int done = swr_convert (resampler, out, frames, const_cast<const std::uint8_t**> (frame->extended_data), frames);
+    const int done = ffmpeg().swr_convert (resampler, out, frames, const_cast<const std::uint8_t**> (frame->extended_data), frames);
 
     if (done != frames)
     {
@@ -269,26 +272,32 @@ bool FfmpegDecoder::State::checkComplete (std::string& error) const
 FfmpegDecoder::FfmpegDecoder()
     : state (std::make_unique<State>())
 {
-    silenceLibraryLog();
 }
 
 FfmpegDecoder::~FfmpegDecoder() = default;
 
 OpenResult FfmpegDecoder::open (const OpenedFile& file, const std::string& nameHint)
 {
+    if (loadFfmpegLibrary() == nullptr)
+    {
+        error = "cannot be decoded (FFmpeg's libraries are missing)";
+        return OpenResult::failed;
+    }
+
+    silenceLibraryLog();
     auto& s = *state;
     s.io = { file.getDescriptor(), file.getSize(), 0 };
 
-    auto* ioBuffer = static_cast<unsigned char*> (av_malloc (ioBufferBytes));
-    s.ioContext = avio_alloc_context (ioBuffer, ioBufferBytes, 0, &s.io, readPacket, nullptr, seekTo);
-    s.format = avformat_alloc_context();
-    s.packet = av_packet_alloc();
-    s.frame = av_frame_alloc();
+    auto* ioBuffer = static_cast<unsigned char*> (ffmpeg().av_malloc (ioBufferBytes));
+    s.ioContext = ffmpeg().avio_alloc_context (ioBuffer, ioBufferBytes, 0, &s.io, readPacket, nullptr, seekTo);
+    s.format = ffmpeg().avformat_alloc_context();
+    s.packet = ffmpeg().av_packet_alloc();
+    s.frame = ffmpeg().av_frame_alloc();
 
     if (ioBuffer == nullptr || s.ioContext == nullptr || s.format == nullptr || s.packet == nullptr || s.frame == nullptr)
     {
         if (s.ioContext == nullptr)
-            av_free (ioBuffer);
+            ffmpeg().av_free (ioBuffer);
         error = "out of memory";
         return OpenResult::failed;
     }
@@ -296,20 +305,20 @@ OpenResult FfmpegDecoder::open (const OpenedFile& file, const std::string& nameH
     s.format->pb = s.ioContext;
     s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
 
-    if (avformat_open_input (&s.format, nameHint.c_str(), nullptr, nullptr) < 0)
+    if (ffmpeg().avformat_open_input (&s.format, nameHint.c_str(), nullptr, nullptr) < 0)
     {
         error = "no audio stream (not an audio file, or a format not known here)";
         return OpenResult::notRecognised;
     }
 
-    if (const int code = avformat_find_stream_info (s.format, nullptr); code < 0)
+    if (const int code = ffmpeg().avformat_find_stream_info (s.format, nullptr); code < 0)
     {
         error = "cannot be decoded (" + errorText (code) + ")";
         return OpenResult::failed;
     }
 
     const AVCodec* decoder = nullptr;
-    s.streamIndex = av_find_best_stream (s.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    s.streamIndex = ffmpeg().av_find_best_stream (s.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
 
     if (s.streamIndex == AVERROR_STREAM_NOT_FOUND)
     {
@@ -328,9 +337,9 @@ OpenResult FfmpegDecoder::open (const OpenedFile& file, const std::string& nameH
             s.format->streams[i]->discard = AVDISCARD_ALL;
 
     const auto* stream = s.format->streams[s.streamIndex];
-    s.codec = avcodec_alloc_context3 (decoder);
+    s.codec = ffmpeg().avcodec_alloc_context3 (decoder);
 
-    if (s.codec == nullptr || avcodec_parameters_to_context (s.codec, stream->codecpar) < 0)
+    if (s.codec == nullptr || ffmpeg().avcodec_parameters_to_context (s.codec, stream->codecpar) < 0)
     {
         error = "cannot be decoded (unusable stream parameters)";
         return OpenResult::failed;
@@ -339,7 +348,7 @@ OpenResult FfmpegDecoder::open (const OpenedFile& file, const std::string& nameH
     s.codec->thread_count = 1; // files, not frames, are decoded in parallel
     s.codec->pkt_timebase = stream->time_base;
 
-    if (const int code = avcodec_open2 (s.codec, decoder, nullptr); code < 0)
+    if (const int code = ffmpeg().avcodec_open2 (s.codec, decoder, nullptr); code < 0)
     {
         error = "cannot be decoded (" + errorText (code) + ")";
         return OpenResult::failed;
@@ -354,7 +363,7 @@ OpenResult FfmpegDecoder::open (const OpenedFile& file, const std::string& nameH
 
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
     {
-        const auto frames = av_rescale_q (stream->duration, stream->time_base, frameBase);
+        const auto frames = ffmpeg().av_rescale_q (stream->duration, stream->time_base, frameBase);
         s.estimatedFrames = frames;
 
         if (s.format->duration_estimation_method == AVFMT_DURATION_FROM_STREAM)
@@ -362,7 +371,7 @@ OpenResult FfmpegDecoder::open (const OpenedFile& file, const std::string& nameH
     }
     else if (s.format->duration != AV_NOPTS_VALUE && s.format->duration > 0)
     {
-        s.estimatedFrames = av_rescale_q (s.format->duration, AV_TIME_BASE_Q, frameBase);
+        s.estimatedFrames = ffmpeg().av_rescale_q (s.format->duration, AV_TIME_BASE_Q, frameBase);
     }
 
     return OpenResult::opened;

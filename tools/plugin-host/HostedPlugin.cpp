@@ -1,5 +1,19 @@
 #include "HostedPlugin.h"
 
+namespace
+{
+// JUCE's VST3 hosting opens a bundle on Linux and macOS, but on Windows the module inside
+// it, which carries the bundle's name.
+juce::File vst3ModuleOf (const juce::File& bundle)
+{
+#if JUCE_WINDOWS
+    return bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName());
+#else
+    return bundle;
+#endif
+}
+} // namespace
+
 PluginLoader::PluginLoader() = default;
 
 std::unique_ptr<juce::AudioPluginInstance> PluginLoader::loadVst3 (const juce::File& bundle,
@@ -13,7 +27,7 @@ std::unique_ptr<juce::AudioPluginInstance> PluginLoader::loadVst3 (const juce::F
         return {};
     }
 
-    return instantiate (vst3, bundle.getFullPathName(), sampleRate, blockSize, error);
+    return instantiate (vst3, vst3ModuleOf (bundle).getFullPathName(), sampleRate, blockSize, error);
 }
 
 std::unique_ptr<juce::AudioPluginInstance> PluginLoader::loadLv2 (const juce::File& bundle,
