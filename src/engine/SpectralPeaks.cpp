@@ -168,11 +168,17 @@ namespace
     constexpr double lowestMatchingRatio = 0.95 * tuning::lowestHarmonic * (1.0 - tuning::harmonicTolerance);
     constexpr double highestMatchingRatio = 1.05 * tuning::highestHarmonic * (1.0 + tuning::harmonicTolerance);
 
+    // std::round for 1 <= x < 2^31, without a library call: x + 0.5 is then exact, or
+    // rounds only where its integer part cannot change.
+    int roundFromOne (double x) noexcept { return (int) (x + 0.5); }
+
     // Weakens p when q is a stronger lower peak of which it is a harmonic; true when so.
+    // The caller vouches with ratioAtLeastOne that p.frequency / q.frequency >= 1.
+    template <bool ratioAtLeastOne = false>
     bool weakenIfHarmonicOf (SpectralPeak& p, const SpectralPeak& q) noexcept
     {
         const double ratio = p.frequency / q.frequency;
-        const int harmonic = analysis::roundHalfAway (ratio);
+        const int harmonic = ratioAtLeastOne ? roundFromOne (ratio) : analysis::roundHalfAway (ratio);
 
         if (harmonic >= tuning::lowestHarmonic && harmonic <= tuning::highestHarmonic && std::abs (ratio - harmonic) < tuning::harmonicTolerance * harmonic
             && q.magnitude > tuning::harmonicSourceShare * p.magnitude)
@@ -216,7 +222,7 @@ void suppressHarmonics (std::vector<SpectralPeak>& peaks) noexcept
             for (size_t i = start; i < peaks.size(); ++i)
             {
                 const auto& q = peaks[i];
-                if (q.frequency >= tuning::harmonicSearchRatio * p.frequency || ! mayMatch (p, q) || weakenIfHarmonicOf (p, q))
+                if (q.frequency >= tuning::harmonicSearchRatio * p.frequency || ! mayMatch (p, q) || weakenIfHarmonicOf<true> (p, q))
                     break;
             }
         }
