@@ -52,16 +52,20 @@ file(WRITE "${PROJECT_BINARY_DIR}/windows-tests.cmake"
 set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY TEST_INCLUDE_FILES
     "${PROJECT_BINARY_DIR}/windows-tests.cmake")
 
-# The Windows build has no analyser until its file handling is ported; this check then
-# compares it with the Linux one.
-set(VYR_WINDOWS_HAS_ANALYSER OFF)
-if(VYR_BUILD_TESTS AND VYR_WINDOWS_HAS_ANALYSER AND TARGET vyr-key-analyze)
+# The Windows analyser under wine and the Linux one give the same results.
+if(VYR_BUILD_TESTS AND TARGET vyr-key-analyze AND TARGET vyr-analyze-fixture-writer)
     add_test(NAME windows.analyserAgreesWithLinux
         COMMAND bash "${PROJECT_SOURCE_DIR}/tests/windows/analyser-agrees.sh"
             "$<TARGET_FILE:vyr-key-analyze>" "${VYR_WINDOWS_BINARY_DIR}/wine-run.sh"
-            "${VYR_WINDOWS_BINARY_DIR}/tools/analyze/vyr-key-analyze.exe")
-    set_tests_properties(windows.analyserAgreesWithLinux PROPERTIES
-        LABELS windows SKIP_RETURN_CODE 77 TIMEOUT 300)
+            "${VYR_WINDOWS_BINARY_DIR}/tools/analyze/vyr-key-analyze.exe"
+            "$<TARGET_FILE:vyr-analyze-fixture-writer>")
+    add_test(NAME windows.analyserLibraryFeatures
+        COMMAND bash "${PROJECT_SOURCE_DIR}/tests/windows/analyser-library.sh"
+            "$<TARGET_FILE:vyr-key-analyze>" "${VYR_WINDOWS_BINARY_DIR}/wine-run.sh"
+            "${VYR_WINDOWS_BINARY_DIR}/tools/analyze/vyr-key-analyze.exe"
+            "$<TARGET_FILE:vyr-analyze-fixture-writer>")
+    set_tests_properties(windows.analyserAgreesWithLinux windows.analyserLibraryFeatures PROPERTIES
+        LABELS windows SKIP_RETURN_CODE 77 TIMEOUT 600)
 endif()
 
 if(VYR_BUILD_TESTS AND TARGET vyr-key-render)

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Windows cross toolchain and wine from Debian, then builds the few libraries
-# Debian does not package for mingw (PNG, JPEG, Ogg, Vorbis, FLAC, GoogleTest) from
-# Debian's own source packages into .deps/windows (git-ignored). The built libraries are
+# Debian does not package for mingw (PNG, JPEG, Ogg, Vorbis, FLAC, GoogleTest, and for the
+# analyser TagLib, SQLite and a small FFmpeg) from Debian's own source packages into
+# .deps/windows (git-ignored). The built libraries are
 # kept in the user's cache folder, keyed by this script and the source versions, so a
 # second run, or another clone on the same machine, only copies them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine dpkg-dev)
+packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine dpkg-dev tcl libutfcpp-dev)
 bash scripts/install-packages.sh "${packages[@]}"
 
-sources=(libogg libpng1.6 libjpeg-turbo libvorbis flac googletest)
+sources=(libogg libpng1.6 libjpeg-turbo libvorbis flac googletest taglib sqlite3 ffmpeg)
 prefix="$root/.deps/windows"
 
 # A private apt configuration that only knows Debian's source index, so nothing of the
@@ -57,6 +58,37 @@ if [ ! -f "$cache/.key" ]; then
             && cmake --install "$work/build-$name" >> "$work/$name.log" 2>&1 \
             || { tail -n 40 "$work/$name.log" >&2; echo "building $name for Windows failed" >&2; exit 1; }
     }
+    # SQLite the simple way: its one-file form, made by its own build on this machine
+    # (which needs tclsh), compiled into a static library.
+    build_sqlite() {
+        local src log="$work/sqlite3.log"
+        src=$(find "$work" -maxdepth 1 -type d -name "sqlite3-*" | head -n 1)
+        mkdir -p "$work/build-sqlite3" "$staging/lib/pkgconfig" "$staging/include"
+        (cd "$work/build-sqlite3" && "$src/configure" --disable-tcl && make sqlite3.c \
+            && x86_64-w64-mingw32-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION -c sqlite3.c -o sqlite3.o \
+            && x86_64-w64-mingw32-ar rcs "$staging/lib/libsqlite3.a" sqlite3.o) > "$log" 2>&1 \
+            || { tail -n 40 "$log" >&2; echo "building sqlite3 for Windows failed" >&2; exit 1; }
+        cp "$work/build-sqlite3/sqlite3.h" "$staging/include/"
+        printf '%s\n' "prefix=$staging" 'libdir=${prefix}/lib' 'includedir=${prefix}/include' '' \
+            'Name: SQLite' 'Description: SQL database engine' "Version: $(cat "$src/VERSION")" \
+            'Libs: -L${libdir} -lsqlite3' 'Cflags: -I${includedir}' > "$staging/lib/pkgconfig/sqlite3.pc"
+    }
+    # FFmpeg with only what the analyser decodes (measured: about two minutes on two
+    # cores); no assembly, so no assembler is needed.
+    build_ffmpeg() {
+        local src log="$work/ffmpeg.log"
+        src=$(find "$work" -maxdepth 1 -type d -name "ffmpeg-*" | head -n 1)
+        (cd "$src" && ./configure --prefix="$staging" --arch=x86_64 --target-os=mingw32 \
+            --cross-prefix=x86_64-w64-mingw32- --cc=x86_64-w64-mingw32-gcc-posix \
+            --enable-static --disable-shared --disable-programs --disable-doc --disable-debug \
+            --disable-everything --disable-autodetect --disable-network --disable-x86asm \
+            --disable-avdevice --disable-avfilter --disable-swscale --disable-postproc --enable-swresample \
+            --enable-decoder=mp3float,mp3,aac,aac_latm,alac,opus,vorbis,flac,pcm_s16le,pcm_s16be,pcm_s24le,pcm_s24be,pcm_s32le,pcm_s32be,pcm_f32le,pcm_f32be,pcm_f64le,pcm_f64be,pcm_u8,pcm_s8,pcm_alaw,pcm_mulaw \
+            --enable-demuxer=mp3,mov,ogg,flac,wav,aiff,matroska,aac,w64,caf,au \
+            --enable-parser=mpegaudio,aac,aac_latm,flac,opus,vorbis \
+            && make -j"$(nproc)" && make install) > "$log" 2>&1 \
+            || { tail -n 40 "$log" >&2; echo "building ffmpeg for Windows failed" >&2; exit 1; }
+    }
     build_one libogg
     build_one libpng1.6 -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
     build_one libjpeg-turbo -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
@@ -64,6 +96,15 @@ if [ ! -f "$cache/.key" ]; then
     build_one flac -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF \
         -DINSTALL_MANPAGES=OFF -DBUILD_CXXLIBS=OFF -DWITH_STACK_PROTECTOR=OFF
     build_one googletest
+    # Debian's TagLib takes its UTF-8 helpers from Debian's header-only package.
+    build_one taglib -DBUILD_TESTING=OFF -DBUILD_EXAMPLES=OFF -DBUILD_BINDINGS=OFF \
+        -DCMAKE_CXX_FLAGS="-isystem /usr/include/utf8cpp"
+    build_sqlite
+    build_ffmpeg
+
+    # Static TagLib: its headers must not declare DLL imports, and its zlib goes on the
+    # link line.
+    sed -i -e 's|^Cflags:\(.*\)$|Cflags:\1 -DTAGLIB_STATIC|' -e 's|^Libs:\(.*\)$|Libs:\1 -lz|' "$staging/lib/pkgconfig/taglib.pc"
 
     # JUCE reads the JPEG library's internals, and declares its boolean type itself
     # even after the Windows headers: the header must not leave it out then.

@@ -2,15 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
-#include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include "ProgramSpawn.h"
 
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 // A program run as a separate process, its two output streams kept apart.
 struct ProgramRun
@@ -38,67 +33,6 @@ struct RunSettings
     std::string stdinText; // what it reads on standard input
     double timeoutSeconds = 300.0; // then it is killed, and the run counts as not exited
 };
-
-// Starts a program with its output streams sent to the given files and its input read from
-// another; returns its process id, or -1 when it could not be started.
-inline pid_t spawnProgram (const std::vector<std::string>& command, const juce::File& stdoutFile, const juce::File& stderrFile, const juce::File& stdinFile = juce::File ("/dev/null"))
-{
-    std::vector<std::string> storage (command);
-    std::vector<char*> argv;
-    for (auto& argument : storage)
-        argv.push_back (argument.data());
-    argv.push_back (nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 0, stdinFile.getFullPathName().toRawUTF8(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen (&actions, 1, stdoutFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen (&actions, 2, stderrFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-
-    pid_t pid = 0;
-    const int spawned = posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy (&actions);
-    return spawned == 0 ? pid : -1;
-}
-
-inline pid_t spawnProgram (const juce::StringArray& command, const juce::File& stdoutFile, const juce::File& stderrFile)
-{
-    std::vector<std::string> bytes;
-    for (const auto& argument : command)
-        bytes.push_back (argument.toStdString());
-    return spawnProgram (bytes, stdoutFile, stderrFile);
-}
-
-// The exit status, or -1 when the program did not exit normally or within the time given
-// (it is killed then).
-inline int waitForExit (pid_t pid, double timeoutSeconds = 1.0e9)
-{
-    if (pid < 0)
-        return -1;
-
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutSeconds * 1000.0;
-    int waitStatus = 0;
-
-    for (;;)
-    {
-        const pid_t done = waitpid (pid, &waitStatus, WNOHANG);
-
-        if (done == pid)
-            return WIFEXITED (waitStatus) ? WEXITSTATUS (waitStatus) : -1;
-
-        if (done < 0)
-            return -1;
-
-        if (juce::Time::getMillisecondCounterHiRes() > deadline)
-        {
-            kill (pid, SIGKILL);
-            waitpid (pid, &waitStatus, 0);
-            return -1;
-        }
-
-        juce::Thread::sleep (10);
-    }
-}
 
 // A file's exact bytes.
 inline std::string bytesOf (const juce::File& file)
@@ -139,6 +73,20 @@ inline ProgramRun runProgram (const juce::StringArray& command, const RunSetting
         bytes.push_back (argument.toStdString());
     return runProgram (bytes, settings);
 }
+
+#ifdef _WIN32
+// The analyser of this build, found from the test program's own place (under wine the
+// build's absolute paths are not Windows paths).
+inline const char* windowsAnalyserPath()
+{
+    static const auto path = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                                 .getParentDirectory()
+                                 .getChildFile (juce::String (VYR_ANALYZE_RELATIVE_PATH).replaceCharacter ('/', '\\'))
+                                 .getFullPathName()
+                                 .toStdString();
+    return path.c_str();
+}
+#endif
 
 inline ProgramRun runAnalyser (const juce::StringArray& arguments, const RunSettings& settings = {})
 {

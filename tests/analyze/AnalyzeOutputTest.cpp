@@ -7,8 +7,11 @@
 
 #include <cmath>
 #include <set>
-#include <sys/resource.h>
 #include <utility>
+
+#ifndef _WIN32
+    #include <sys/resource.h>
+#endif
 
 namespace
 {
@@ -128,6 +131,8 @@ TEST (AnalyzeTrace, EveryPublicationStepIsOneJsonLineAndRunsRepeatIdentically)
     EXPECT_EQ (line, lines.size());
 }
 
+// A child's peak memory is read through Linux's wait4.
+#ifndef _WIN32
 namespace
 {
 struct MeasuredRun
@@ -190,6 +195,7 @@ TEST (AnalyzeTrace, MemoryStaysFlatWithTheFileLength)
 
     EXPECT_LT (runs[1].peakKilobytes - runs[0].peakKilobytes, 3000) << runs[0].peakKilobytes << " kB for 20 s, " << runs[1].peakKilobytes << " kB for 8 min";
 }
+#endif
 
 TEST (AnalyzeJson, CarriesEveryFieldAndTheLastPublishedSnapshot)
 {
@@ -266,7 +272,11 @@ juce::StringArray csvFields (const juce::String& row)
 TEST (AnalyzeCsv, AHeaderThenOneRowPerFileThatAgreesWithTheJson)
 {
     TraceFixture fixture;
+#ifdef _WIN32
+    const auto awkward = fixture.folder.file ("with, 'quotes'.flac"); // Windows forbids double quotes in names
+#else
     const auto awkward = fixture.folder.file ("with, \"quotes\".flac");
+#endif
     ASSERT_TRUE (fixture.entries.back().file.copyFileTo (awkward));
 
     auto paths = fixture.paths();

@@ -20,6 +20,7 @@ public:
     ~FixtureFolder() { folder.deleteRecursively(); }
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+    const juce::File& path() const noexcept { return folder; }
 
 private:
     juce::File folder;

@@ -1,6 +1,6 @@
 #include "AnalyserRun.h"
 #include "AudioFixtures.h"
-#include "ProgressionMidi.h"
+#include "ProgressionRendering.h"
 #include "engine/KeyVocabulary.h"
 
 #include <gtest/gtest.h>
@@ -9,41 +9,6 @@
 
 namespace
 {
-const juce::File soundFont ("/usr/share/sounds/sf2/FluidR3_GM.sf2");
-constexpr double progressionBpm = 100.0;
-constexpr int progressionRepeats = 2; // 16 bars, 38.4 s
-
-struct Rendering
-{
-    int key;
-    double sampleRate;
-    juce::File audio;
-};
-
-// Renders every MIDI file at once, one synthesiser process each.
-bool renderAll (const std::vector<Rendering>& renderings, const FixtureFolder& folder)
-{
-    std::vector<pid_t> processes;
-
-    for (const auto& rendering : renderings)
-    {
-        const auto midi = rendering.audio.withFileExtension ("mid");
-        if (! progression::writeMidiFile (midi, rendering.key, progressionBpm, progressionRepeats))
-            return false;
-
-        juce::StringArray command { "fluidsynth", "-n", "-i", "-q", "-g", "0.5" };
-        command.addArray ({ "-r", juce::String ((int) rendering.sampleRate) });
-        command.addArray ({ "-F", rendering.audio.getFullPathName() });
-        command.addArray ({ soundFont.getFullPathName(), midi.getFullPathName() });
-        processes.push_back (spawnProgram (command, folder.file ("render.out"), folder.file ("render.err")));
-    }
-
-    bool allRendered = true;
-    for (auto pid : processes)
-        allRendered = waitForExit (pid) == 0 && allRendered;
-
-    return allRendered;
-}
 // With VYR_KEEP_RENDERINGS naming a folder, the renderings are copied there to listen to or
 // to analyse by hand.
 void keepCopiesIfAsked (const std::vector<Rendering>& renderings)
@@ -66,15 +31,8 @@ TEST (AnalyzeRenderedProgressions, NamesTheKeyInEveryMajorAndMinorKey)
     ASSERT_TRUE (soundFont.existsAsFile()) << "the General MIDI soundfont is missing: run scripts/setup.sh";
 
     FixtureFolder folder;
-    std::vector<Rendering> renderings;
-
-    for (int key = 0; key < 24; ++key)
-    {
-        const double rate = key % 2 == 0 ? 44100.0 : 48000.0;
-        renderings.push_back ({ key, rate, folder.file ("progression-" + juce::String (key) + ".wav") });
-    }
-
-    ASSERT_TRUE (renderAll (renderings, folder)) << "fluidsynth failed: run scripts/setup.sh";
+    const auto renderings = progressionRenderings (folder.path());
+    ASSERT_TRUE (renderAll (renderings, folder.path())) << "fluidsynth failed: run scripts/setup.sh";
     keepCopiesIfAsked (renderings);
 
     for (const char* profile : { "classic", "refined" })

@@ -233,3 +233,36 @@ TEST (FileFingerprint, ChangesWithTheFirstOrLastMegabyteOrTheSize)
     ASSERT_TRUE (write());
     EXPECT_EQ (fingerprint().hash, original.hash);
 }
+
+// Another connection (a second run, a program reading the results) holding the file for a
+// moment, while a new database is set up in it: opening waits for it instead of failing.
+TEST (ResultDatabase, SettingUpWaitsForAnotherConnectionToLetGo)
+{
+    const char* holds[] = { "BEGIN; SELECT count(*) FROM sqlite_master;", "BEGIN EXCLUSIVE;" };
+
+    for (const char* hold : holds)
+    {
+        SCOPED_TRACE (hold);
+        FixtureFolder folder;
+        const auto file = folder.file ("library.db");
+        ASSERT_TRUE (file.create().wasOk());
+
+        sqlite3* other = nullptr;
+        ASSERT_EQ (sqlite3_open (pathOf (file).c_str(), &other), SQLITE_OK);
+        ASSERT_EQ (sqlite3_exec (other, hold, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg (other);
+
+        std::thread letGo ([other]
+                           {
+                               std::this_thread::sleep_for (std::chrono::milliseconds (300));
+                               sqlite3_exec (other, "COMMIT", nullptr, nullptr, nullptr); });
+
+        std::string error;
+        const auto database = ResultDatabase::open (pathOf (file), true, error);
+        letGo.join();
+        sqlite3_close (other);
+        ASSERT_NE (database, nullptr) << error;
+
+        std::vector<StoredResult> rows { makeRow ("/music/a.flac", "classic", 3) };
+        EXPECT_TRUE (database->storeAll (rows, error)) << error;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "FfmpegDecoder.h"
 #include "JuceDecoder.h"
+#include "platform/PathNames.h"
 
 namespace
 {
@@ -24,7 +25,7 @@ bool isAudioExtension (const juce::String& extension)
 
 juce::String extensionOf (const std::string& path)
 {
-    const auto slash = path.find_last_of ('/');
+    const auto slash = path.find_last_of (pathSeparators);
     const auto name = slash == std::string::npos ? path : path.substr (slash + 1);
     const auto dot = name.find_last_of ('.');
 

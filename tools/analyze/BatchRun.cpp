@@ -9,13 +9,13 @@
 #include "ResultFormat.h"
 #include "RunSummary.h"
 #include "TraceSpool.h"
+#include "platform/StandardStreams.h"
 
 #include <atomic>
 #include <iostream>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -284,7 +284,7 @@ int runBatch (const AnalyzeOptions& options)
         counts.failed += 1;
     }
 
-    if (options.forceSummary || isatty (STDERR_FILENO) != 0)
+    if (options.forceSummary || standardErrorIsTerminal())
         std::fputs (formatRunSummary (counts).c_str(), stderr);
 
     if (batch.output().hasFailed())

@@ -1,7 +1,6 @@
 #include "DescriptorInputStream.h"
 
-#include <cerrno>
-#include <unistd.h>
+#include "platform/FileDescriptors.h"
 
 DescriptorInputStream::DescriptorInputStream (int fileDescriptor, juce::int64 fileSize)
     : descriptor (fileDescriptor)
@@ -15,10 +14,7 @@ int DescriptorInputStream::read (void* destination, int bytes)
 
     while (total < bytes)
     {
-        const auto got = ::pread (descriptor, static_cast<char*> (destination) + total, (size_t) (bytes - total), (off_t) position);
-
-        if (got < 0 && errno == EINTR)
-            continue;
+        const auto got = readAt (descriptor, static_cast<char*> (destination) + total, (size_t) (bytes - total), position);
 
         if (got <= 0)
             break;

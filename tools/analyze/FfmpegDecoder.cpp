@@ -1,13 +1,13 @@
 #include "FfmpegDecoder.h"
 
 #include "OpenedFile.h"
+#include "platform/FileDescriptors.h"
 
 #include "FfmpegLibrary.h"
 
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-#include <unistd.h>
 
 namespace
 {
@@ -45,22 +45,16 @@ int readPacket (void* opaque, std::uint8_t* buffer, int bytes)
 {
     auto& io = *static_cast<Io*> (opaque);
 
-    for (;;)
-    {
-        const auto got = ::pread (io.descriptor, buffer, (size_t) bytes, (off_t) io.position);
+    const auto got = readAt (io.descriptor, buffer, (size_t) bytes, io.position);
 
-        if (got < 0 && errno == EINTR)
-            continue;
+    if (got < 0)
+        return AVERROR (errno);
 
-        if (got < 0)
-            return AVERROR (errno);
+    if (got == 0)
+        return AVERROR_EOF;
 
-        if (got == 0)
-            return AVERROR_EOF;
-
-        io.position += got;
-        return (int) got;
-    }
+    io.position += got;
+    return (int) got;
 }
 
 std::int64_t seekTo (void* opaque, std::int64_t offset, int whence)

@@ -1,20 +1,22 @@
 #include "InputList.h"
 
+#include "platform/FileStatus.h"
+#include "platform/FolderListing.h"
+#include "platform/PathNames.h"
 #include "tags/SafeFileRewrite.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <dirent.h>
 #include <set>
-#include <sys/stat.h>
 #include <utility>
 
 namespace
 {
 constexpr int deepestFolder = 256;
 
-using FolderId = std::pair<dev_t, ino_t>;
+using FolderId = std::pair<std::uint64_t, std::uint64_t>;
 
 class Collector
 {
@@ -33,11 +35,9 @@ public:
             return;
         }
 
-        struct stat info
-        {
-        };
+        FileStatus info;
 
-        if (::stat (path.c_str(), &info) == 0 && S_ISDIR (info.st_mode))
+        if (statusOfPath (path, info) == 0 && info.kind == FileKind::directory)
             addFolder (path, info);
         else
             list.items.push_back ({ path, false }); // the decoder reports what is wrong with it
@@ -60,7 +60,7 @@ private:
         }
     }
 
-    void addFolder (const std::string& folder, const struct stat& info)
+    void addFolder (const std::string& folder, const FileStatus& info)
     {
         std::vector<std::string> found;
         visited.clear();
@@ -71,9 +71,9 @@ private:
             list.items.push_back ({ std::move (path), true });
     }
 
-    void walk (const std::string& folder, const struct stat& info, std::vector<std::string>& found, int depth)
+    void walk (const std::string& folder, const FileStatus& info, std::vector<std::string>& found, int depth)
     {
-        if (! visited.insert ({ info.st_dev, info.st_ino }).second)
+        if (! visited.insert ({ info.volume, info.index }).second)
         {
             report (folder + ": symbolic link to a folder already read (a loop?), not followed");
             return;
@@ -85,43 +85,36 @@ private:
             return;
         }
 
-        DIR* dir = ::opendir (folder.c_str());
+        std::vector<std::string> entries;
 
-        if (dir == nullptr)
+        if (const int failure = listFolder (folder, entries); failure != 0)
         {
-            problem (folder + ": folder cannot be read (" + std::strerror (errno) + ")");
+            problem (folder + ": folder cannot be read (" + std::strerror (failure) + ")");
             return;
         }
 
         std::vector<std::string> names;
 
-        while (const auto* entry = ::readdir (dir))
-        {
-            const std::string name = entry->d_name;
+        // The copies tagging works on are never inputs, even with hidden files included.
+        for (auto& name : entries)
+            if ((settings.includeHidden || name[0] != '.') && ! isRewriteCopyName (name))
+                names.push_back (std::move (name));
 
-            // The copies tagging works on are never inputs, even with hidden files included.
-            if (name != "." && name != ".." && (settings.includeHidden || name[0] != '.') && ! isRewriteCopyName (name))
-                names.push_back (name);
-        }
-
-        ::closedir (dir);
         std::sort (names.begin(), names.end());
 
         for (const auto& name : names)
-            addEntry (folder.back() == '/' ? folder + name : folder + "/" + name, found, depth);
+            addEntry (isPathSeparator (folder.back()) ? folder + name : folder + "/" + name, found, depth);
     }
 
     void addEntry (const std::string& path, std::vector<std::string>& found, int depth)
     {
-        struct stat info
-        {
-        };
+        FileStatus info;
 
-        if (::stat (path.c_str(), &info) != 0)
+        if (statusOfPath (path, info) != 0)
             found.push_back (path); // a broken link: reported when it is opened
-        else if (S_ISDIR (info.st_mode))
+        else if (info.kind == FileKind::directory)
             walk (path, info, found, depth + 1);
-        else if (S_ISREG (info.st_mode))
+        else if (info.kind == FileKind::regular)
             found.push_back (path);
         // Pipes, sockets and devices inside folders are not files and are passed over.
     }

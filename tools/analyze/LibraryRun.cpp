@@ -4,13 +4,12 @@
 #include "ResultFormat.h"
 #include "SnapshotJson.h"
 #include "base/Version.h"
+#include "platform/AbsolutePath.h"
+#include "platform/PathNames.h"
 #include "tags/KeyTagging.h"
 #include "tags/SafeFileRewrite.h"
 
-#include <climits>
-#include <cstdlib>
 #include <set>
-#include <unistd.h>
 
 namespace
 {
@@ -29,23 +28,10 @@ const char* sourceName (SourceMode source)
     return "auto";
 }
 
-// The key of a file's row: its real path, so that every way of naming it finds the same row.
-std::string absolutePath (const std::string& file)
-{
-    char resolved[PATH_MAX];
-
-    if (realpath (file.c_str(), resolved) != nullptr)
-        return resolved;
-
-    char folder[PATH_MAX];
-    const bool relative = ! file.empty() && file[0] != '/';
-    return relative && getcwd (folder, sizeof (folder)) != nullptr ? std::string (folder) + "/" + file : file;
-}
-
 std::string folderOf (const std::string& path)
 {
-    const auto slash = path.find_last_of ('/');
-    return slash == std::string::npos ? std::string (".") : (slash == 0 ? std::string ("/") : path.substr (0, slash));
+    const auto slash = path.find_last_of (pathSeparators);
+    return slash == std::string::npos ? std::string (".") : (slash == 0 ? path.substr (0, 1) : path.substr (0, slash));
 }
 
 // Results of another version may differ: they are analysed again.
@@ -145,6 +131,7 @@ LibraryOutcome LibraryRun::process (const std::string& file, const AnalysisSetti
 {
     LibraryOutcome outcome;
     outcome.analysis.file = file;
+    // The key of a file's row: its real path, so that every way of naming it finds the same row.
     const auto path = absolutePath (file);
 
     if (options.library.skipTagged && hasKeyTag (path))

@@ -1,6 +1,8 @@
 #include "BatchRun.h"
 #include "CommandLine.h"
 #include "DatabaseExport.h"
+#include "platform/ProgramArguments.h"
+#include "platform/StandardStreams.h"
 
 #include <juce_core/juce_core.h>
 
@@ -8,8 +10,8 @@
 
 int main (int argc, char* argv[])
 {
-    // Paths stay bytes: a file name need not be valid UTF-8.
-    const std::vector<std::string> arguments (argv + 1, argv + argc);
+    useStandardStreamsAsBytes();
+    const auto arguments = programArguments (argc, argv);
     const auto parsed = parseCommandLine (arguments);
 
     if (parsed.helpRequested)

@@ -1,73 +1,75 @@
 #include "OpenedFile.h"
 
+#include "platform/FileDescriptors.h"
+#include "platform/FileStatus.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
-std::string kindOfFile (mode_t mode)
+std::string kindOfFile (FileKind kind)
 {
-    if (S_ISFIFO (mode))
-        return "a named pipe";
-    if (S_ISCHR (mode))
-        return "a character device";
-    if (S_ISBLK (mode))
-        return "a block device";
-    if (S_ISSOCK (mode))
-        return "a socket";
+    switch (kind)
+    {
+        case FileKind::namedPipe:
+            return "a named pipe";
+        case FileKind::characterDevice:
+            return "a character device";
+        case FileKind::blockDevice:
+            return "a block device";
+        case FileKind::socket:
+            return "a socket";
+        case FileKind::regular:
+        case FileKind::directory:
+        case FileKind::other:
+            break;
+    }
+
     return "not a file";
 }
 
-std::string refusal (mode_t mode)
+std::string refusal (FileKind kind)
 {
-    if (S_ISDIR (mode))
+    if (kind == FileKind::directory)
         return "is a directory";
-    return "is not a regular file (" + kindOfFile (mode) + ")";
+    return "is not a regular file (" + kindOfFile (kind) + ")";
 }
 } // namespace
 
 OpenedFile::~OpenedFile()
 {
     if (descriptor >= 0)
-        ::close (descriptor);
+        closeDescriptor (descriptor);
 }
 
 bool OpenedFile::open (const std::string& path)
 {
-    struct stat info
-    {
-    };
+    FileStatus info;
 
-    if (::stat (path.c_str(), &info) != 0)
-        return fail (errno == ENOENT ? "no such file" : std::string ("cannot be read (") + std::strerror (errno) + ")");
+    if (const int failure = statusOfPath (path, info); failure != 0)
+        return fail (failure == ENOENT ? "no such file" : std::string ("cannot be read (") + std::strerror (failure) + ")");
 
-    if (! S_ISREG (info.st_mode))
-        return fail (refusal (info.st_mode));
+    if (info.kind != FileKind::regular)
+        return fail (refusal (info.kind));
 
-    // Non-blocking, so that a file swapped for a pipe after the check cannot hang the open.
-    descriptor = ::open (path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    // Without blocking, so that a file swapped for a pipe after the check cannot hang the open.
+    descriptor = openForReading (path);
 
     if (descriptor < 0)
         return fail (std::string ("cannot be opened for reading (") + std::strerror (errno) + ")");
 
-    if (::fstat (descriptor, &info) != 0 || ! S_ISREG (info.st_mode))
-        return fail (refusal (info.st_mode));
+    if (statusOfDescriptor (descriptor, info) != 0 || info.kind != FileKind::regular)
+        return fail (refusal (info.kind));
 
-    const int flags = ::fcntl (descriptor, F_GETFL);
-    if (flags != -1)
-        ::fcntl (descriptor, F_SETFL, flags & ~O_NONBLOCK);
-
-    size = (std::int64_t) info.st_size;
+    size = info.size;
     return true;
 }
 
 bool OpenedFile::fail (const std::string& reason)
 {
     if (descriptor >= 0)
-        ::close (descriptor);
+        closeDescriptor (descriptor);
 
     descriptor = -1;
     error = reason;

@@ -1,8 +1,9 @@
 #include "ProgressLine.h"
 
+#include "platform/StandardStreams.h"
+
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 
 namespace
 {
@@ -42,7 +43,7 @@ std::string formatProgress (int done, int total, double work, double elapsedSeco
 }
 
 ProgressLine::ProgressLine()
-    : enabled (isatty (STDERR_FILENO) != 0)
+    : enabled (standardErrorIsTerminal())
     , started (std::chrono::steady_clock::now())
 {
 }

@@ -1,5 +1,7 @@
 #include "TraceSpool.h"
 
+#include "platform/TemporaryFile.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -26,7 +28,7 @@ void TraceSpool::write (const std::string& line)
 
     if (spool == nullptr && ! spoolRefused)
     {
-        spool = std::tmpfile();
+        spool = openTemporaryFile();
         spoolRefused = spool == nullptr;
     }
 

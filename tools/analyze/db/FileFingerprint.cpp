@@ -1,8 +1,7 @@
 #include "FileFingerprint.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/FileDescriptors.h"
+#include "platform/FileStatus.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -30,7 +29,7 @@ bool hashRange (int fd, std::int64_t offset, std::int64_t count, std::uint64_t& 
 
     while (done < buffer.size())
     {
-        const auto got = pread (fd, buffer.data() + done, buffer.size() - done, (off_t) offset + (off_t) done);
+        const auto got = readAt (fd, buffer.data() + done, buffer.size() - done, offset + (std::int64_t) done);
 
         if (got <= 0)
             return false;
@@ -45,27 +44,26 @@ bool hashRange (int fd, std::int64_t offset, std::int64_t count, std::uint64_t& 
 
 bool fingerprintFile (const std::string& path, FileFingerprint& fingerprint, std::string& error)
 {
-    const int fd = open (path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat info
-    {
-    };
+    const int fd = openForReading (path);
+    FileStatus info;
+    const int failure = fd < 0 ? errno : statusOfDescriptor (fd, info);
 
-    if (fd < 0 || fstat (fd, &info) != 0)
+    if (failure != 0)
     {
-        error = std::strerror (errno);
+        error = std::strerror (failure);
         if (fd >= 0)
-            close (fd);
+            closeDescriptor (fd);
         return false;
     }
 
-    fingerprint.size = (std::int64_t) info.st_size;
-    fingerprint.modifiedNs = (std::int64_t) info.st_mtim.tv_sec * 1000000000 + (std::int64_t) info.st_mtim.tv_nsec;
+    fingerprint.size = info.size;
+    fingerprint.modifiedNs = info.modifiedNs;
 
     std::uint64_t hash = 0xcbf29ce484222325ull;
     const auto head = fingerprint.size < edgeBytes ? fingerprint.size : edgeBytes;
     const auto tailStart = fingerprint.size - edgeBytes > head ? fingerprint.size - edgeBytes : head;
     const bool read = hashRange (fd, 0, head, hash) && hashRange (fd, tailStart, fingerprint.size - tailStart, hash);
-    close (fd);
+    closeDescriptor (fd);
 
     if (! read)
     {

@@ -1,7 +1,8 @@
 #include "ResultDatabase.h"
 
+#include "platform/FileStatus.h"
+
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cmath>
@@ -102,6 +103,10 @@ bool queryText (sqlite3* db, const char* sql, std::string& value)
     return true;
 }
 
+// How long a connection waits for another one (a second run, a program reading the
+// results) to let go of the file, instead of failing at once.
+constexpr int busyWaitMs = 10000;
+
 struct Connection
 {
     sqlite3* db = nullptr;
@@ -131,6 +136,8 @@ Contents inspect (const std::string& file, std::string& error)
         error = "cannot be opened (" + sqliteError (connection.db) + ")";
         return Contents::refused;
     }
+
+    sqlite3_busy_timeout (connection.db, busyWaitMs);
 
     std::int64_t id = 0, version = 0, tables = 0;
 
@@ -179,7 +186,6 @@ bool setUp (sqlite3* db, std::string& error)
 
 bool configure (sqlite3* db, std::string& error)
 {
-    sqlite3_busy_timeout (db, 10000);
     std::string mode;
 
     if (! queryText (db, "PRAGMA journal_mode = WAL", mode) || mode != "wal")
@@ -193,14 +199,12 @@ bool configure (sqlite3* db, std::string& error)
 
 bool fileExists (const std::string& file, bool& regular)
 {
-    struct stat info
-    {
-    };
+    FileStatus info;
 
-    if (stat (file.c_str(), &info) != 0)
+    if (statusOfPath (file, info) != 0)
         return false;
 
-    regular = S_ISREG (info.st_mode);
+    regular = info.kind == FileKind::regular;
     return true;
 }
 } // namespace
@@ -239,6 +243,8 @@ std::unique_ptr<ResultDatabase> ResultDatabase::open (const std::string& file, b
         error = "cannot be opened (" + sqliteError (connection.db) + ")";
         return nullptr;
     }
+
+    sqlite3_busy_timeout (connection.db, busyWaitMs);
 
     if ((contents == Contents::empty && ! setUp (connection.db, error)) || ! configure (connection.db, error))
         return nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RewriteCopyName.h"
+
 #include <functional>
 #include <string>
 
@@ -22,9 +24,6 @@ struct RewriteResult
 };
 
 RewriteResult rewriteThroughCopy (const std::string& path, const CopyEdit& edit, const CopyCheck& check);
-
-// True for the names of the copies rewriteThroughCopy makes.
-bool isRewriteCopyName (const std::string& fileName);
 
 // Removes the copies in folder that no running process holds any more. Returns how many.
 int removeLeftoverCopies (const std::string& folder);

@@ -1,5 +1,8 @@
 #include "TagFile.h"
 
+#include "platform/NativePath.h"
+#include "platform/PathNames.h"
+
 #include <taglib/aifffile.h>
 #include <taglib/fileref.h>
 #include <taglib/flacfile.h>
@@ -43,7 +46,7 @@ void silenceTagLib()
 
 std::string lowerExtension (const std::string& path)
 {
-    const auto slash = path.find_last_of ('/');
+    const auto slash = path.find_last_of (pathSeparators);
     const auto dot = path.find_last_of ('.');
 
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
@@ -147,7 +150,7 @@ bool writeId3 (File& file, bool hasTag, TagFor tagFor, Save save, const KeyTempo
 
 bool writeMpeg (const std::string& path, const KeyTempoTags& tags, std::string& error)
 {
-    TagLib::MPEG::File file (path.c_str(), false);
+    TagLib::MPEG::File file (toNativePath (path).c_str(), false);
     const auto tagFor = [&file] (bool create)
     { return file.ID3v2Tag (create); };
     // Only the ID3v2 tag is saved: an ID3v1 or APE tag stays as it is, and none is added.
@@ -158,7 +161,7 @@ bool writeMpeg (const std::string& path, const KeyTempoTags& tags, std::string& 
 
 bool writeWav (const std::string& path, const KeyTempoTags& tags, std::string& error)
 {
-    TagLib::RIFF::WAV::File file (path.c_str(), false);
+    TagLib::RIFF::WAV::File file (toNativePath (path).c_str(), false);
     const auto tagFor = [&file] (bool)
     { return file.ID3v2Tag(); };
     // The RIFF INFO chunk, if any, is not rewritten.
@@ -169,7 +172,7 @@ bool writeWav (const std::string& path, const KeyTempoTags& tags, std::string& e
 
 bool writeAiff (const std::string& path, const KeyTempoTags& tags, std::string& error)
 {
-    TagLib::RIFF::AIFF::File file (path.c_str(), false);
+    TagLib::RIFF::AIFF::File file (toNativePath (path).c_str(), false);
     const auto tagFor = [&file] (bool)
     { return file.tag(); };
     const auto save = [&file] (TagLib::ID3v2::Version version)
@@ -205,7 +208,7 @@ void setXiphKeyTempo (TagLib::Ogg::XiphComment& comment, const KeyTempoTags& tag
 
 bool writeFlac (const std::string& path, const KeyTempoTags& tags, std::string& error)
 {
-    TagLib::FLAC::File file (path.c_str(), false);
+    TagLib::FLAC::File file (toNativePath (path).c_str(), false);
 
     if (! file.isValid())
         return invalid (error);
@@ -234,13 +237,13 @@ bool writeOggFile (OggFile& file, const KeyTempoTags& tags, std::string& error)
 bool writeOgg (const std::string& path, const KeyTempoTags& tags, std::string& error)
 {
     {
-        TagLib::Ogg::Vorbis::File vorbis (path.c_str(), false);
+        TagLib::Ogg::Vorbis::File vorbis (toNativePath (path).c_str(), false);
 
         if (vorbis.isValid())
             return writeOggFile (vorbis, tags, error);
     }
 
-    TagLib::Ogg::Opus::File opus (path.c_str(), false);
+    TagLib::Ogg::Opus::File opus (toNativePath (path).c_str(), false);
     return opus.isValid() ? writeOggFile (opus, tags, error) : invalid (error);
 }
 
@@ -265,7 +268,7 @@ KeyTempoTags mp4KeyTempo (const TagLib::MP4::Tag* tag)
 
 bool writeMp4 (const std::string& path, const KeyTempoTags& tags, std::string& error)
 {
-    TagLib::MP4::File file (path.c_str(), false);
+    TagLib::MP4::File file (toNativePath (path).c_str(), false);
 
     if (! file.isValid() || file.tag() == nullptr)
         return invalid (error);
@@ -298,20 +301,20 @@ TagReadResult unreadable (const std::string& reason)
 TagReadResult readOgg (const std::string& path)
 {
     {
-        TagLib::Ogg::Vorbis::File vorbis (path.c_str(), false);
+        TagLib::Ogg::Vorbis::File vorbis (toNativePath (path).c_str(), false);
 
         if (vorbis.isValid())
             return readable (xiphKeyTempo (vorbis.tag()));
     }
 
-    TagLib::Ogg::Opus::File opus (path.c_str(), false);
+    TagLib::Ogg::Opus::File opus (toNativePath (path).c_str(), false);
     return opus.isValid() ? readable (xiphKeyTempo (opus.tag())) : unreadable ("the tag library cannot read this file");
 }
 
 template <typename File, typename Extract>
 TagReadResult readWith (const std::string& path, Extract extract)
 {
-    File file (path.c_str(), false);
+    File file (toNativePath (path).c_str(), false);
     return file.isValid() ? readable (extract (file)) : unreadable ("the tag library cannot read this file");
 }
 } // namespace
@@ -409,7 +412,7 @@ TagReadResult readKeyTempoTags (const std::string& path)
 std::string otherTagFields (const std::string& path)
 {
     silenceTagLib();
-    const TagLib::FileRef file (path.c_str(), false);
+    const TagLib::FileRef file (toNativePath (path).c_str(), false);
 
     if (file.isNull())
         return {};

@@ -1,9 +1,10 @@
 #include "SafeFileRewrite.h"
 
+#include "RewriteCopyName.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,9 +17,6 @@
 
 namespace
 {
-const std::string copyPrefix = ".vyrkey-tmp-";
-constexpr size_t maxNameBytes = 255;
-
 std::string systemError (const std::string& what, int error)
 {
     if (error == ENOSPC || error == EDQUOT)
@@ -36,36 +34,6 @@ std::string folderOf (const std::string& path)
 std::string nameOf (const std::string& path)
 {
     return path.substr (path.find_last_of ('/') + 1);
-}
-
-std::string extensionOf (const std::string& name)
-{
-    const auto dot = name.find_last_of ('.');
-    return dot == std::string::npos || dot == 0 ? std::string() : name.substr (dot);
-}
-
-std::string randomHex()
-{
-    unsigned int value = 0;
-
-    if (getrandom (&value, sizeof (value), 0) != (ssize_t) sizeof (value))
-        value = (unsigned int) getpid() ^ (unsigned int) time (nullptr);
-
-    char text[16];
-    std::snprintf (text, sizeof (text), "%08x", value);
-    return text;
-}
-
-// ".vyrkey-tmp-<8 hex>-<original name>", or with only the extension when that is too long.
-std::string copyNameFor (const std::string& originalName)
-{
-    const auto head = copyPrefix + randomHex() + "-";
-
-    if (head.size() + originalName.size() <= maxNameBytes)
-        return head + originalName;
-
-    const auto extension = extensionOf (originalName);
-    return head + (extension.size() < 32 ? extension : std::string());
 }
 
 // Whole-file write locks of both kinds in use on Linux; true when neither is held elsewhere.
@@ -371,11 +339,6 @@ bool removeIfAbandoned (int folderFd, const char* name)
 RewriteResult rewriteThroughCopy (const std::string& path, const CopyEdit& edit, const CopyCheck& check)
 {
     return Rewrite (path, edit, check).run();
-}
-
-bool isRewriteCopyName (const std::string& fileName)
-{
-    return fileName.compare (0, copyPrefix.size(), copyPrefix) == 0;
 }
 
 int removeLeftoverCopies (const std::string& folder)
