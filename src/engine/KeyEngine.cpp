@@ -80,16 +80,21 @@ void KeyEngine::process (const float* samples, int count) noexcept
     profile = getProfile();
     tempo.setProfile (profile);
 
+    // Decimated samples go through the later stages a short run at a time, each run ending
+    // at the latest with the one that completes a hop, so the analysis step still sees the
+    // ring, the level and every stage exactly as they are after that sample.
+    constexpr int runLength = 256;
+    float decimated[runLength];
+
     for (int i = 0; i < count;)
     {
         int consumed = 0;
-        float s = 0.0f;
-        const bool produced = conditioner.pushUntilDecimated (samples + i, count - i, consumed, s);
+        const int produced = conditioner.push (samples + i, count - i, decimated, std::min (runLength, hopSize - hopCounter), consumed);
         i += consumed;
         inputSampleCount += consumed;
 
-        if (produced)
-            processDecimated (s);
+        for (int k = 0; k < produced; ++k)
+            processDecimated (decimated[k]);
     }
 }
 
@@ -110,7 +115,7 @@ void KeyEngine::processDecimated (float s) noexcept
 void KeyEngine::analysisStep() noexcept
 {
     const double hop = hopSize / conditioner.getAnalysisRate();
-    const auto frame = spectral.analyse (conditioner.ring(), conditioner.getRingWrite(), conditioner.getAnalysisRate());
+    const auto frame = spectral.analyse (conditioner.ring(), conditioner.getRingWrite(), conditioner.getFrameSumOfSquares(), conditioner.getAnalysisRate());
 
     if (frame.hasSignal)
     {

@@ -24,7 +24,7 @@
 class KeyEngine
 {
 public:
-    static constexpr int hopSize = 1024; // decimated samples per analysis step
+    static constexpr int hopSize = SignalConditioner::frameHop; // decimated samples per analysis step
 
     KeyEngine();
     ~KeyEngine();

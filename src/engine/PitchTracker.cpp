@@ -4,6 +4,8 @@
 #include "engine/EngineTuning.h"
 #include "engine/VectorClones.h"
 
+static_assert (PitchTracker::frameSize == 2 * PitchTracker::frameHop, "a frame holds two hops");
+
 namespace
 {
 constexpr int maxLag = 255;
@@ -15,11 +17,9 @@ constexpr int lagBlock = 32;
 static_assert (((maxLag - 1) / lagBlock) * lagBlock + lagBlock + diffLength <= PitchTracker::frameSize);
 
 // d(tau) for the lagBlock lags from first on, into block[0..lagBlock). Each lag's sum runs
-// over i in order; the lags are interleaved only so that the loop vectorises, with wider
-// vectors where the processor has them, and a block of fixed size lets the compiler keep
-// the sums close. Lags up to maxLag + lagBlock stay inside the frame.
-VYR_VECTOR_CLONES
-void differenceBlock (const float* x, int first, double* block) noexcept
+// over i in order; the lags are interleaved only so that the loop vectorises. Lags up to
+// maxLag + lagBlock stay inside the frame.
+void differenceBlockPlain (const float* x, int first, double* block) noexcept
 {
     double sums[lagBlock] {};
 
@@ -36,6 +36,58 @@ void differenceBlock (const float* x, int first, double* block) noexcept
     }
 
     std::copy (sums, sums + lagBlock, block);
+}
+
+#if VYR_HAND_AVX2
+// The same sums with all 32 of them held in eight registers for the whole frame: left to
+// itself the compiler keeps them in memory, and every step then waits on a store. The
+// arithmetic is the plain version's: a single-precision difference, squared and added in
+// double precision, no fused multiply-add.
+VYR_AVX2 inline __m256d squaredDifferences (__m256 xi, const float* shifted, __m256d sums, bool upperHalf) noexcept
+{
+    const __m256 diff = _mm256_sub_ps (xi, _mm256_loadu_ps (shifted));
+    const __m256d wide = _mm256_cvtps_pd (upperHalf ? _mm256_extractf128_ps (diff, 1) : _mm256_castps256_ps128 (diff));
+    return _mm256_add_pd (sums, _mm256_mul_pd (wide, wide));
+}
+
+VYR_AVX2 void differenceBlockAvx2 (const float* x, int first, double* block) noexcept
+{
+    static_assert (lagBlock == 32);
+    __m256d s0 = _mm256_setzero_pd(), s1 = s0, s2 = s0, s3 = s0, s4 = s0, s5 = s0, s6 = s0, s7 = s0;
+
+    for (int i = 0; i < diffLength; ++i)
+    {
+        const __m256 xi = _mm256_set1_ps (x[i]);
+        const float* shifted = x + i + first;
+        s0 = squaredDifferences (xi, shifted, s0, false);
+        s1 = squaredDifferences (xi, shifted, s1, true);
+        s2 = squaredDifferences (xi, shifted + 8, s2, false);
+        s3 = squaredDifferences (xi, shifted + 8, s3, true);
+        s4 = squaredDifferences (xi, shifted + 16, s4, false);
+        s5 = squaredDifferences (xi, shifted + 16, s5, true);
+        s6 = squaredDifferences (xi, shifted + 24, s6, false);
+        s7 = squaredDifferences (xi, shifted + 24, s7, true);
+    }
+
+    _mm256_storeu_pd (block, s0);
+    _mm256_storeu_pd (block + 4, s1);
+    _mm256_storeu_pd (block + 8, s2);
+    _mm256_storeu_pd (block + 12, s3);
+    _mm256_storeu_pd (block + 16, s4);
+    _mm256_storeu_pd (block + 20, s5);
+    _mm256_storeu_pd (block + 24, s6);
+    _mm256_storeu_pd (block + 28, s7);
+}
+
+#endif
+
+void differenceBlock (const float* x, int first, double* block) noexcept
+{
+#if VYR_HAND_AVX2
+    if (vectorclones::hasAvx2)
+        return differenceBlockAvx2 (x, first, block);
+#endif
+    differenceBlockPlain (x, first, block);
 }
 
 // The cumulative-mean-normalised difference d'(tau), computed a block of lags at a time
@@ -85,11 +137,16 @@ private:
 
 PitchEstimate PitchTracker::analyseFrame (const float* x, double analysisRate, double tuningCents) noexcept
 {
-    PitchEstimate result;
-
     double energy = 0.0;
     for (int i = 0; i < frameSize; ++i)
         energy += (double) x[i] * (double) x[i];
+
+    return analyseFrame (x, energy, analysisRate, tuningCents);
+}
+
+PitchEstimate PitchTracker::analyseFrame (const float* x, double energy, double analysisRate, double tuningCents) noexcept
+{
+    PitchEstimate result;
 
     if (energy / frameSize < tuning::minVoicedEnergy)
         return result;
@@ -133,6 +190,13 @@ void PitchTracker::reset() noexcept
     // The ring's contents survive a reset on purpose: only the position restarts.
     pitchWrite = 0;
     pitchCounter = 0;
+
+    // The first frame after a reset starts with the older samples in the ring's second
+    // half; later frames hold only new samples.
+    std::fill (std::begin (partialEnergy), std::end (partialEnergy), 0.0);
+    for (int slot = frameHop; slot < frameSize && ! pitchRing.empty(); ++slot)
+        partialEnergy[1] += (double) pitchRing[(size_t) slot] * (double) pitchRing[(size_t) slot];
+
     voicedFrames = pitchedFrames = 0;
     std::fill (std::begin (voiceChroma), std::end (voiceChroma), 0.0);
 }
@@ -143,6 +207,10 @@ void PitchTracker::push (float s, double analysisRate, double tuningCents) noexc
     pitchRing[(size_t) (pitchWrite + frameSize)] = s;
     pitchWrite = (pitchWrite + 1) % frameSize;
 
+    const double square = (double) s * (double) s;
+    for (double& energy : partialEnergy)
+        energy += square;
+
     if (++pitchCounter == frameHop)
     {
         pitchCounter = 0;
@@ -152,7 +220,10 @@ void PitchTracker::push (float s, double analysisRate, double tuningCents) noexc
 
 void PitchTracker::analyseLatestFrame (double analysisRate, double tuningCents) noexcept
 {
-    const auto estimate = analyseFrame (pitchRing.data() + pitchWrite, analysisRate, tuningCents);
+    // Frames start at a multiple of frameHop: the position restarts at 0 with every reset.
+    double& energy = partialEnergy[pitchWrite / frameHop];
+    const auto estimate = analyseFrame (pitchRing.data() + pitchWrite, energy, analysisRate, tuningCents);
+    energy = 0.0;
 
     voicedFrames += estimate.voiced ? 1 : 0;
 

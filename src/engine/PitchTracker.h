@@ -23,8 +23,10 @@ public:
     static constexpr int frameSize = 512;
     static constexpr int frameHop = 256;
 
-    // Analyses frameSize samples, oldest first.
+    // Analyses frameSize samples, oldest first; energy, when given, is the sum of their
+    // squares added oldest first.
     static PitchEstimate analyseFrame (const float* x, double analysisRate, double tuningCents) noexcept;
+    static PitchEstimate analyseFrame (const float* x, double energy, double analysisRate, double tuningCents) noexcept;
 
     void prepare();
     void reset() noexcept;
@@ -39,9 +41,16 @@ public:
 private:
     void analyseLatestFrame (double analysisRate, double tuningCents) noexcept;
 
+    static constexpr int framesInRing = frameSize / frameHop;
+
     std::vector<float> pitchRing; // a mirrored ring of frameSize: always contiguous
     int pitchWrite = 0;
     int pitchCounter = 0;
     std::int64_t voicedFrames = 0, pitchedFrames = 0;
     double voiceChroma[numPitchClasses] {};
+
+    // The energy of each frame that is still filling, as it will be when the frame is
+    // complete: the frame starting at ring slot k x frameHop adds into partialEnergy[k],
+    // sample by sample, oldest first.
+    double partialEnergy[framesInRing] {};
 };

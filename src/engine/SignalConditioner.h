@@ -3,9 +3,6 @@
 #include "engine/Biquad.h"
 #include "engine/EngineTuning.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <vector>
 
 // The engine's front end: anti-alias filtering, decimation to about 12 kHz, rumble
@@ -15,6 +12,7 @@ class SignalConditioner
 public:
     static constexpr int ringSize = 8192;
     static constexpr float maxInput = 1000.0f;
+    static constexpr int frameHop = 1024; // samples between two frames taken from the ring
 
     // Rates for a host rate; decimation is never below 1.
     static int decimationFor (double sampleRate) noexcept;
@@ -22,11 +20,16 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // Feeds input samples from x[0..count) up to and including the one that completes a
-    // decimated sample; consumed says how many were taken. Returns true and sets decimated
-    // when a decimated sample was produced (and already stored in the ring and the level
-    // meter).
-    bool pushUntilDecimated (const float* x, int count, int& consumed, float& decimated) noexcept;
+    // Feeds input samples from x[0..count) until count are taken or maxDecimated decimated
+    // samples are made, whichever comes first; the decimated samples go to decimated[] (and
+    // into the ring and the level meter). consumed says how many inputs were taken; returns
+    // how many decimated samples were made.
+    int push (const float* x, int count, float* decimated, int maxDecimated, int& consumed) noexcept;
+
+    // The sum of the squares of the ring's samples, added oldest first in double precision,
+    // whenever the ring has just been filled up to a multiple of frameHop. Kept as the
+    // samples arrive, so no one has to add 8192 of them at once.
+    double getFrameSumOfSquares() const noexcept { return frameSumOfSquares; }
 
     double getSampleRate() const noexcept { return sampleRate; }
     int getDecimation() const noexcept { return decimation; }
@@ -46,42 +49,11 @@ private:
     std::vector<float> analysisRing;
     int ringWrite = 0;
     float peakLevel = 0.0f;
+
+    // One running sum per frame that is still filling: the frame starting at ring slot
+    // k x frameHop adds into partialSums[k] from zero, sample by sample in ring order, so
+    // its total is the same number as adding its samples one after another at the end.
+    static constexpr int framesInRing = ringSize / frameHop;
+    double partialSums[framesInRing] {};
+    double frameSumOfSquares = 0.0;
 };
-
-// Inline: it runs once per input sample. The anti-alias pair works on local copies between
-// two decimated samples so that its state stays in registers; the arithmetic is the same.
-inline bool SignalConditioner::pushUntilDecimated (const float* x, int count, int& consumed, float& decimated) noexcept
-{
-    Biquad first = antiAlias1, second = antiAlias2;
-    double band = 0.0;
-    bool produced = false;
-    consumed = 0;
-
-    while (consumed < count && ! produced)
-    {
-        float v = x[consumed++];
-
-        // A NaN or infinity must never reach a filter state, and a huge finite sample would
-        // overflow the filters or the spectrum: bound it far above any real audio.
-        if (! std::isfinite (v))
-            v = 0.0f;
-        v = std::clamp (v, -maxInput, maxInput);
-
-        band = second.process (first.process ((double) v));
-        produced = ++decimationPhase >= decimation;
-    }
-
-    antiAlias1 = first;
-    antiAlias2 = second;
-
-    if (! produced)
-        return false;
-
-    decimationPhase = 0;
-    const float s = (float) highPass30.process (band);
-    peakLevel = std::max (peakLevel * tuning::peakLevelDecay, std::abs (s));
-    analysisRing[(size_t) ringWrite] = s;
-    ringWrite = (ringWrite + 1) % ringSize;
-    decimated = s;
-    return true;
-}

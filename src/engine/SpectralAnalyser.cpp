@@ -25,33 +25,50 @@ void SpectralAnalyser::reset() noexcept
     tuningCents = 0.0;
 }
 
-double SpectralAnalyser::windowFrame (const std::vector<float>& ring, int ringWrite) noexcept
+double SpectralAnalyser::sumOfSquares (const std::vector<float>& ring, int ringWrite) noexcept
 {
-    double sumSquares = 0.0;
-    float* frame = fft.frameBuffer();
+    double sum = 0.0;
 
     for (int i = 0; i < fftSize; ++i)
     {
         const float v = ring[(size_t) ((ringWrite + i) & (fftSize - 1))];
-        frame[i] = v * window[(size_t) i];
-        sumSquares += (double) v * (double) v;
+        sum += (double) v * (double) v;
     }
 
-    return sumSquares;
+    return sum;
+}
+
+void SpectralAnalyser::windowFrame (const std::vector<float>& ring, int ringWrite) noexcept
+{
+    // Oldest first: the ring from ringWrite to its end, then from its start.
+    const int oldest = ringWrite & (fftSize - 1);
+    const int tail = fftSize - oldest;
+    float* frame = fft.frameBuffer();
+
+    juce::FloatVectorOperations::multiply (frame, ring.data() + oldest, window.data(), tail);
+    juce::FloatVectorOperations::multiply (frame + tail, ring.data(), window.data() + tail, oldest);
 }
 
 SpectralFrame SpectralAnalyser::analyse (const std::vector<float>& ring, int ringWrite, double analysisRate) noexcept
 {
+    return analyse (ring, ringWrite, sumOfSquares (ring, ringWrite), analysisRate);
+}
+
+SpectralFrame SpectralAnalyser::analyse (const std::vector<float>& ring, int ringWrite, double sumOfSquaresOfRing, double analysisRate) noexcept
+{
     SpectralFrame frame;
 
-    if (fft.getSize() != fftSize)
+    if (fft.getSize() != fftSize || (int) ring.size() != fftSize)
         return frame;
 
-    frame.rms = std::sqrt (windowFrame (ring, ringWrite) / fftSize);
+    frame.rms = std::sqrt (sumOfSquaresOfRing / fftSize);
     frame.hasSignal = frame.rms > tuning::signalRms;
 
     if (frame.hasSignal)
+    {
+        windowFrame (ring, ringWrite);
         derivePitchClasses (frame, analysisRate);
+    }
 
     return frame;
 }

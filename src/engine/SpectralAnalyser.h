@@ -34,8 +34,12 @@ public:
     void reset() noexcept;
 
     // Windows the ring (oldest sample at ringWrite) and, when it has signal, derives the
-    // step's profiles and moves the tuning reference.
+    // step's profiles and moves the tuning reference. sumOfSquares is that of the ring's
+    // samples, added oldest first; without it the ring is added up here.
+    SpectralFrame analyse (const std::vector<float>& ring, int ringWrite, double sumOfSquares, double analysisRate) noexcept;
     SpectralFrame analyse (const std::vector<float>& ring, int ringWrite, double analysisRate) noexcept;
+
+    static double sumOfSquares (const std::vector<float>& ring, int ringWrite) noexcept;
 
     // Adds a frame with signal to the accumulators.
     void accumulate (const SpectralFrame& frame, double hop) noexcept;
@@ -48,7 +52,7 @@ public:
     const std::vector<float>& getLogSpectrum() const noexcept { return logSpectrum; } // by bin
 
 private:
-    double windowFrame (const std::vector<float>& ring, int ringWrite) noexcept;
+    void windowFrame (const std::vector<float>& ring, int ringWrite) noexcept;
     void derivePitchClasses (SpectralFrame& frame, double analysisRate) noexcept;
 
     RealSpectrum fft;

@@ -2,7 +2,10 @@
 
 #include "engine/AnalysisMath.h"
 #include "engine/EngineTuning.h"
+#include "engine/VectorClones.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace spectralpeaks
@@ -13,6 +16,53 @@ namespace
     {
         // Non-short-circuit so the scan has no branch per comparison.
         return (s[j] > s[j - 1]) & (s[j] >= s[j + 1]) & (s[j] > s[j - 2]) & (s[j] >= s[j + 2]);
+    }
+
+    // Lists the local maxima among bins first..last into out, without a branch per bin;
+    // returns how many there are.
+    size_t listLocalMaximaPlain (const float* s, int first, int last, int* out) noexcept
+    {
+        size_t count = 0;
+        for (int j = first; j <= last; ++j)
+        {
+            out[count] = j;
+            count += isLocalMaximum (s, j) ? 1u : 0u;
+        }
+        return count;
+    }
+
+#if VYR_HAND_AVX2
+    // The same comparisons (false for NaN, as in the plain version), eight bins at a time.
+    VYR_AVX2 size_t listLocalMaximaAvx2 (const float* s, int first, int last, int* out) noexcept
+    {
+        size_t count = 0;
+        int j = first;
+
+        for (; j + 7 <= last; j += 8)
+        {
+            const __m256 v = _mm256_loadu_ps (s + j);
+            const __m256 aboveBefore = _mm256_and_ps (_mm256_cmp_ps (v, _mm256_loadu_ps (s + j - 1), _CMP_GT_OQ), _mm256_cmp_ps (v, _mm256_loadu_ps (s + j - 2), _CMP_GT_OQ));
+            const __m256 notBelowAfter = _mm256_and_ps (_mm256_cmp_ps (v, _mm256_loadu_ps (s + j + 1), _CMP_GE_OQ), _mm256_cmp_ps (v, _mm256_loadu_ps (s + j + 2), _CMP_GE_OQ));
+            const auto maxima = (unsigned) _mm256_movemask_ps (_mm256_and_ps (aboveBefore, notBelowAfter));
+
+            for (int b = 0; b < 8; ++b)
+            {
+                out[count] = j + b;
+                count += (maxima >> b) & 1u;
+            }
+        }
+
+        return count + listLocalMaximaPlain (s, j, last, out + count);
+    }
+#endif
+
+    size_t listLocalMaxima (const float* s, int first, int last, int* out) noexcept
+    {
+#if VYR_HAND_AVX2
+        if (vectorclones::hasAvx2)
+            return listLocalMaximaAvx2 (s, first, last, out);
+#endif
+        return listLocalMaximaPlain (s, first, last, out);
     }
 
     double directMean (const float* s, int first, int last) noexcept
@@ -88,13 +138,8 @@ void PeakPicker::pick (const float* s, int kMin, int kMax, double binWidth, std:
 
     buildPrefixSums (s, kMin, kMax);
 
-    // The local maxima first, listed without a branch per bin.
-    size_t count = 0;
-    for (int j = kMin + 2; j <= kMax - 2; ++j)
-    {
-        candidates[count] = j;
-        count += isLocalMaximum (s, j) ? 1u : 0u;
-    }
+    // The local maxima first (the scan reads two bins either side of each).
+    const size_t count = listLocalMaxima (s, kMin + 2, kMax - 2, candidates.data());
 
     for (size_t c = 0; c < count; ++c)
     {
@@ -117,26 +162,77 @@ void PeakPicker::pick (const float* s, int kMin, int kMax, double binWidth, std:
     }
 }
 
+namespace
+{
+    // Bounds on the ratios a harmonic can match, with a wide margin against rounding.
+    constexpr double lowestMatchingRatio = 0.95 * tuning::lowestHarmonic * (1.0 - tuning::harmonicTolerance);
+    constexpr double highestMatchingRatio = 1.05 * tuning::highestHarmonic * (1.0 + tuning::harmonicTolerance);
+
+    // std::round for 1 <= x < 2^31, without a library call: x + 0.5 is then exact, or
+    // rounds only where its integer part cannot change.
+    int roundFromOne (double x) noexcept { return (int) (x + 0.5); }
+
+    // Weakens p when q is a stronger lower peak of which it is a harmonic; true when so.
+    // The caller vouches with ratioAtLeastOne that p.frequency / q.frequency >= 1.
+    template <bool ratioAtLeastOne = false>
+    bool weakenIfHarmonicOf (SpectralPeak& p, const SpectralPeak& q) noexcept
+    {
+        const double ratio = p.frequency / q.frequency;
+        const int harmonic = ratioAtLeastOne ? roundFromOne (ratio) : analysis::roundHalfAway (ratio);
+
+        if (harmonic >= tuning::lowestHarmonic && harmonic <= tuning::highestHarmonic && std::abs (ratio - harmonic) < tuning::harmonicTolerance * harmonic
+            && q.magnitude > tuning::harmonicSourceShare * p.magnitude)
+        {
+            p.magnitude *= harmonicWeakening (harmonic);
+            return true;
+        }
+
+        return false;
+    }
+
+    // For positive frequencies: ratios well outside every harmonic's tolerance can never
+    // match, and passing over them spares a division and a rounding per pair.
+    bool mayMatch (const SpectralPeak& p, const SpectralPeak& q) noexcept
+    {
+        return q.frequency * lowestMatchingRatio <= p.frequency && q.frequency * highestMatchingRatio >= p.frequency;
+    }
+
+    // As the picker lists them: finite, positive and in increasing frequency.
+    bool positiveAscending (const std::vector<SpectralPeak>& peaks) noexcept
+    {
+        const auto lower = [] (const SpectralPeak& a, const SpectralPeak& b)
+        { return a.frequency < b.frequency; };
+        return peaks.empty() || (peaks.front().frequency > 0.0 && std::isfinite (peaks.back().frequency) && std::is_sorted (peaks.begin(), peaks.end(), lower));
+    }
+} // namespace
+
 void suppressHarmonics (std::vector<SpectralPeak>& peaks) noexcept
 {
-    for (auto& p : peaks)
+    // With peaks as the picker lists them, the lower peaks that may match lie in a window
+    // that only moves up, and the search starts there and ends with it: the peaks passed
+    // over are only those that could never match.
+    if (positiveAscending (peaks))
     {
-        for (const auto& q : peaks)
+        size_t start = 0;
+        for (auto& p : peaks)
         {
-            if (q.frequency >= tuning::harmonicSearchRatio * p.frequency)
-                break;
+            while (peaks[start].frequency * highestMatchingRatio < p.frequency) // stops at p at the latest
+                ++start;
 
-            const double ratio = p.frequency / q.frequency;
-            const int harmonic = analysis::roundHalfAway (ratio);
-
-            if (harmonic >= tuning::lowestHarmonic && harmonic <= tuning::highestHarmonic && std::abs (ratio - harmonic) < tuning::harmonicTolerance * harmonic
-                && q.magnitude > tuning::harmonicSourceShare * p.magnitude)
+            for (size_t i = start; i < peaks.size(); ++i)
             {
-                p.magnitude *= harmonicWeakening (harmonic);
-                break;
+                const auto& q = peaks[i];
+                if (q.frequency >= tuning::harmonicSearchRatio * p.frequency || ! mayMatch (p, q) || weakenIfHarmonicOf<true> (p, q))
+                    break;
             }
         }
+        return;
     }
+
+    for (auto& p : peaks)
+        for (const auto& q : peaks)
+            if (q.frequency >= tuning::harmonicSearchRatio * p.frequency || weakenIfHarmonicOf (p, q))
+                break;
 }
 
 Folded foldOntoPitchClasses (const std::vector<SpectralPeak>& peaks, double tuningCents) noexcept

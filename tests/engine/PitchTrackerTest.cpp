@@ -180,3 +180,63 @@ TEST (PitchTracker, FrameAnalysisEqualsThePlainComputationBitForBit)
                 ASSERT_EQ (ours.strength, plain.strength);
             }
 }
+
+TEST (PitchTracker, TrackedFramesAreAnalysedAsTheirSamplesWritten)
+{
+    // A model of the ring: 512 slots whose position, but not contents, restarts with a
+    // reset; every 256 samples its frame, oldest first, goes through the frame analysis.
+    std::vector<float> slots (512, 0.0f);
+    int write = 0, counter = 0;
+    std::int64_t voiced = 0, pitched = 0;
+    double voice[12] {};
+    const auto modelPush = [&] (float s)
+    {
+        slots[(size_t) write] = s;
+        write = (write + 1) % 512;
+        if (++counter < 256)
+            return;
+        counter = 0;
+        std::vector<float> frame (slots.begin() + write, slots.end());
+        frame.insert (frame.end(), slots.begin(), slots.begin() + write);
+        const auto e = PitchTracker::analyseFrame (frame.data(), rate, 0.0);
+        voiced += e.voiced ? 1 : 0;
+        if (! e.pitched)
+            return;
+        ++pitched;
+        for (double& v : voice)
+            v *= std::exp (-(256.0 / rate) / 120.0);
+        voice[e.pitchClass] += e.strength;
+    };
+
+    // Notes whose level steps across the voiced threshold and through the unclamped range
+    // of the strength, and noise; a reset in the middle of a frame.
+    std::vector<float> signal;
+    for (double level : { 0.05, 0.0012, 0.02, 0.07, 0.0, 0.03 })
+        for (float v : testsignals::sawtooth (196.0 * (1.0 + level), rate, 0.13, 4, level))
+            signal.push_back (v);
+    const auto noise = whiteNoise (3000, 0.04f);
+    signal.insert (signal.end(), noise.begin(), noise.end());
+
+    PitchTracker tracker;
+    tracker.prepare();
+    tracker.reset();
+    for (size_t i = 0; i < signal.size(); ++i)
+    {
+        if (i == 256 * 3 + 100)
+        {
+            tracker.reset();
+            write = counter = 0;
+            voiced = pitched = 0;
+            std::fill (std::begin (voice), std::end (voice), 0.0);
+        }
+        tracker.push (signal[i], rate, 0.0);
+        modelPush (signal[i]);
+    }
+
+    EXPECT_EQ (tracker.getVoicedFrames(), voiced);
+    EXPECT_EQ (tracker.getPitchedFrames(), pitched);
+    EXPECT_GT (pitched, 10);
+    EXPECT_LT (voiced, (std::int64_t) signal.size() / 256 - 3); // some frames were too quiet
+    for (int pc = 0; pc < 12; ++pc)
+        EXPECT_EQ (tracker.getVoiceChroma()[pc], voice[pc]) << pc;
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
 #include <vector>
 
 // The split half-size transform gives the magnitudes of the full-size real transform.
@@ -35,6 +36,19 @@ TEST (RealSpectrum, MatchesTheFullSizeRealTransform)
     EXPECT_EQ (part[9], -1.0f);
     EXPECT_EQ (part[21], -1.0f);
     EXPECT_EQ (part[15], ours[15]);
+
+    // A bin comes out the same bits whichever range it is computed in, alone or among
+    // neighbours, at any position in a run of bins.
+    for (const auto& [first, last] : { std::pair { 1, size / 2 - 1 }, { 3, 12 }, { 4090, 4096 }, { 0, 6 } })
+    {
+        std::vector<float> run (size / 2 + 1, -1.0f), alone (size / 2 + 1, -1.0f);
+        spectrum.magnitudes (frame.data(), run.data(), first, last);
+        for (int k = first; k <= last; ++k)
+        {
+            spectrum.magnitudes (frame.data(), alone.data(), k, k);
+            ASSERT_EQ (run[(size_t) k], alone[(size_t) k]) << first << ".." << last << " bin " << k;
+        }
+    }
 }
 
 // Spectra prepared on several threads at once (the analyser prepares one engine per job)

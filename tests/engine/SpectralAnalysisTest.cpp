@@ -192,6 +192,62 @@ TEST (SpectralPeaks, SuppressionWorksInPlace)
     EXPECT_DOUBLE_EQ (peaks[3].magnitude, 1.0); // 15 x 100, 7.5 x 200, 1.5 x 1000: no harmonic
 }
 
+namespace
+{
+// The suppression rule written out plainly: every lower peak in order, up to 0.9 x p.
+void suppressPlainly (std::vector<SpectralPeak>& peaks)
+{
+    for (auto& p : peaks)
+        for (const auto& q : peaks)
+        {
+            if (q.frequency >= 0.9 * p.frequency)
+                break;
+            const double r = p.frequency / q.frequency;
+            const int n = (int) std::round (r);
+            if (n >= 2 && n <= 6 && std::abs (r - n) < 0.018 * n && q.magnitude > 0.35 * p.magnitude)
+            {
+                p.magnitude *= (n == 2 || n == 4) ? 0.6 : 0.25;
+                break;
+            }
+        }
+}
+} // namespace
+
+// Bit for bit the plain rule on lists full of near-harmonics, ratios at the edges of the
+// tolerances included, in the picker's increasing order and in any other.
+TEST (SpectralPeaks, SuppressionFollowsThePlainRuleOnAnyList)
+{
+    juce::Random random (7);
+    int weakened = 0;
+    for (int trial = 0; trial < 200; ++trial)
+    {
+        std::vector<SpectralPeak> peaks;
+        for (int i = 0; i < 160; ++i)
+        {
+            const double base = 40.0 + 400.0 * random.nextDouble();
+            const int n = 1 + random.nextInt (8);
+            const double edge = n * (1.0 + (random.nextBool() ? 1.0 : -1.0) * 0.018 * (0.97 + 0.06 * random.nextDouble()));
+            const double ratio = random.nextInt (3) == 0 ? edge : n * (1.0 + 0.03 * (random.nextDouble() - 0.5));
+            peaks.push_back ({ std::min (3500.0, base * ratio), 0.05 + 3.0 * random.nextDouble() });
+        }
+        if (trial % 2 == 0)
+            std::sort (peaks.begin(), peaks.end(), [] (const auto& a, const auto& b)
+                       { return a.frequency < b.frequency; });
+
+        const auto original = peaks;
+        auto expected = peaks;
+        suppressPlainly (expected);
+        spectralpeaks::suppressHarmonics (peaks);
+
+        for (size_t i = 0; i < peaks.size(); ++i)
+        {
+            ASSERT_EQ (peaks[i].magnitude, expected[i].magnitude) << "trial " << trial << " peak " << i;
+            weakened += peaks[i].magnitude != original[i].magnitude ? 1 : 0;
+        }
+    }
+    EXPECT_GT (weakened, 200 * 20); // the lists are rich in harmonics
+}
+
 TEST (SpectralPeaks, FoldingWeightsAndBassLimits)
 {
     struct Row
@@ -259,18 +315,20 @@ std::vector<SpectralPeak> peaksSummedBinByBin (const std::vector<float>& s, int 
 
 // Each peak's prominence is bit for bit the one of the bin-by-bin mean, whatever the
 // spectrum holds: ordinary levels, exact zeros, values too small or too large for the
-// window sum's fixed point.
+// window sum's fixed point, and runs of equal values, where the maxima's strict and
+// non-strict comparisons decide.
 TEST (SpectralPeaks, LocalMeanIsExactlyTheBinByBinMean)
 {
     const struct
     {
         const char* name;
-        float low, high, zeroShare, tinyShare, hugeShare;
+        float low, high, zeroShare, tinyShare, hugeShare, step;
     } cases[] = {
-        { "ordinary", 0.2f, 9.0f, 0.0f, 0.0f, 0.0f },
-        { "with zeros", 0.0f, 4.0f, 0.3f, 0.0f, 0.0f },
-        { "with tiny values", 0.0f, 2.0f, 0.0f, 0.05f, 0.0f },
-        { "with huge values", 1.0f, 30.0f, 0.0f, 0.0f, 0.01f },
+        { "ordinary", 0.2f, 9.0f, 0.0f, 0.0f, 0.0f, 0.0f },
+        { "with zeros", 0.0f, 4.0f, 0.3f, 0.0f, 0.0f, 0.0f },
+        { "with tiny values", 0.0f, 2.0f, 0.0f, 0.05f, 0.0f, 0.0f },
+        { "with huge values", 1.0f, 30.0f, 0.0f, 0.0f, 0.01f, 0.0f },
+        { "with plateaus", 0.0f, 3.0f, 0.0f, 0.0f, 0.0f, 0.5f },
     };
 
     const int kMin = 27, kMax = 2389;
@@ -285,6 +343,8 @@ TEST (SpectralPeaks, LocalMeanIsExactlyTheBinByBinMean)
             v = r < c.zeroShare ? 0.0f : r < c.zeroShare + c.tinyShare ? 1e-6f * v
                                      : r > 1.0f - c.hugeShare          ? 300.0f * v
                                                                        : v;
+            if (c.step > 0.0f)
+                v = c.step * std::round (v / c.step);
         }
 
         std::vector<SpectralPeak> peaks;
