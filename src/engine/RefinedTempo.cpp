@@ -2,6 +2,7 @@
 
 #include "engine/AnalysisMath.h"
 #include "engine/EngineTuning.h"
+#include "engine/LaggedProducts.h"
 
 #include <cmath>
 
@@ -14,59 +15,12 @@ double tempoPreference (double tempo) noexcept
     return std::exp (-0.5 * octaves * octaves);
 }
 
-constexpr int lagsAtOnce = 8;
-
-// The sums of x[i - lag] * x[i] for lags first..first + 7, each taken over i = lag..count-1
-// in index order as a plain sum would; eight at once only so that they run side by side.
-// Lane k holds lag first + 7 - k, so that each step reads eight neighbouring values.
-void correlateEightLags (const double* x, int count, int first, double* out) noexcept
-{
-    double lanes[lagsAtOnce] {};
-    constexpr int last = lagsAtOnce - 1;
-
-    for (int i = first; i < first + last; ++i)
-        for (int k = last - (i - first); k < lagsAtOnce; ++k)
-            lanes[k] += x[i - first - last + k] * x[i];
-
-    // Named accumulators stay in registers; the compiler may pair neighbouring lanes.
-    double l0 = lanes[0], l1 = lanes[1], l2 = lanes[2], l3 = lanes[3], l4 = lanes[4], l5 = lanes[5], l6 = lanes[6], l7 = lanes[7];
-
-    for (int i = first + last; i < count; ++i)
-    {
-        const double* window = x + i - first - last;
-        const double xi = x[i];
-        l0 += window[0] * xi;
-        l1 += window[1] * xi;
-        l2 += window[2] * xi;
-        l3 += window[3] * xi;
-        l4 += window[4] * xi;
-        l5 += window[5] * xi;
-        l6 += window[6] * xi;
-        l7 += window[7] * xi;
-    }
-
-    const double sums[lagsAtOnce] { l0, l1, l2, l3, l4, l5, l6, l7 };
-    for (int k = 0; k < lagsAtOnce; ++k)
-        out[first + last - k] = sums[k];
-}
-
 // r(l) for l = 0..lastLag; 0 for lags the envelope is too short for.
 void autocorrelate (const double* x, int count, double energy, int lastLag, double* out) noexcept
 {
-    int lag = 0;
-    for (; lag + lagsAtOnce - 1 <= lastLag && lag + lagsAtOnce - 1 < count; lag += lagsAtOnce)
-        correlateEightLags (x, count, lag, out);
+    sumLaggedProducts (x, count, 0, lastLag, out);
 
-    for (; lag <= lastLag; ++lag)
-    {
-        double product = 0.0;
-        for (int i = lag; i < count; ++i)
-            product += x[i - lag] * x[i];
-
-        out[lag] = product;
-    }
-
-    for (lag = 0; lag <= lastLag; ++lag)
+    for (int lag = 0; lag <= lastLag; ++lag)
         out[lag] = lag < count ? out[lag] / energy : 0.0;
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/AnalysisMath.h"
 #include "engine/EngineTuning.h"
+#include "engine/LaggedProducts.h"
 
 namespace
 {
@@ -14,14 +15,12 @@ double tempoPreference (double tempo) noexcept
 
 void autocorrelate (const double* x, int count, double energy, int firstLag, int lastLag, double* acf) noexcept
 {
-    for (int lag = std::max (0, firstLag); lag <= lastLag && lag < count - 1; ++lag)
-    {
-        double sum = 0.0;
-        for (int i = lag; i < count; ++i)
-            sum += x[i - lag] * x[i];
+    const int first = std::max (0, firstLag);
+    const int last = std::min (lastLag, count - 2);
+    sumLaggedProducts (x, count, first, last, acf);
 
-        acf[lag] = sum / energy;
-    }
+    for (int lag = first; lag <= last; ++lag)
+        acf[lag] /= energy;
 }
 } // namespace
 
@@ -82,10 +81,13 @@ double TempoTracker::tempoFromHistory (const double* history, int count) noexcep
 
 void TempoTracker::prepare (double analysisRate)
 {
+    Biquad lowBand, midHighPass, midLowPass, highBand;
     lowBand.setLowPass (analysisRate, tuning::lowBandHz, tuning::butterworthQ);
     midHighPass.setHighPass (analysisRate, tuning::midBandLowHz, tuning::butterworthQ);
     midLowPass.setLowPass (analysisRate, tuning::midBandHighHz, tuning::butterworthQ);
     highBand.setHighPass (analysisRate, tuning::highBandHz, tuning::butterworthQ);
+    lowAndMidHighPass.setLanes (lowBand, midHighPass);
+    midLowPassAndHigh.setLanes (midLowPass, highBand);
 
     envelopeDecimation = std::max (1, analysis::roundHalfAway (analysisRate / tuning::envelopeRateTarget));
     envelopeRate = analysisRate / envelopeDecimation;
@@ -98,11 +100,10 @@ void TempoTracker::prepare (double analysisRate)
 
 void TempoTracker::reset() noexcept
 {
-    lowBand.clearState();
-    midHighPass.clearState();
-    midLowPass.clearState();
-    highBand.clearState();
-    std::fill (std::begin (bandEnergy), std::end (bandEnergy), 0.0);
+    lowAndMidHighPass.clearState();
+    midLowPassAndHigh.clearState();
+    lowEnergy = 0.0;
+    midAndHighEnergy = DoublePair {};
     std::fill (std::begin (prevLogEnergy), std::end (prevLogEnergy), 0.0);
     std::fill (std::begin (riseSquares), std::end (riseSquares), 0.0);
     riseCount = 0;
@@ -114,22 +115,8 @@ void TempoTracker::reset() noexcept
     refined.reset();
 }
 
-void TempoTracker::addToBands (float s) noexcept
+void TempoTracker::endEnvelopePeriod() noexcept
 {
-    const double x = s;
-    const double low = lowBand.process (x);
-    const double mid = midLowPass.process (midHighPass.process (x));
-    const double high = highBand.process (x);
-    bandEnergy[0] += low * low;
-    bandEnergy[1] += mid * mid;
-    bandEnergy[2] += high * high;
-}
-
-void TempoTracker::tick() noexcept
-{
-    if (++envelopeCounter < envelopeDecimation)
-        return;
-
     envelopeCounter = 0;
     addOnsetValue();
 
@@ -143,6 +130,10 @@ void TempoTracker::tick() noexcept
 
 void TempoTracker::addOnsetValue() noexcept
 {
+    const double bandEnergy[3] { lowEnergy, midAndHighEnergy[0], midAndHighEnergy[1] };
+    lowEnergy = 0.0;
+    midAndHighEnergy = DoublePair {};
+
     double rises[3];
     double onset = 0.0;
 
@@ -152,7 +143,6 @@ void TempoTracker::addOnsetValue() noexcept
         rises[b] = std::max (e - prevLogEnergy[b], 0.0); // only rises count
         onset += tuning::onsetBandWeights[b] * rises[b];
         prevLogEnergy[b] = e;
-        bandEnergy[b] = 0.0;
     }
 
     const double normalised = normalisedOnset (rises);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Biquad.h"
+#include "engine/BiquadPair.h"
 #include "engine/EngineProfile.h"
 #include "engine/RefinedTempo.h"
 
@@ -35,8 +35,20 @@ public:
     void reset() noexcept;
 
     // Per decimated sample: first the band energies, then the envelope clock.
-    void addToBands (float s) noexcept;
-    void tick() noexcept;
+    void addToBands (float s) noexcept
+    {
+        const double x = s;
+        const DoublePair first = lowAndMidHighPass.process (DoublePair { x, x });
+        const DoublePair second = midLowPassAndHigh.process (DoublePair { first[1], x });
+        lowEnergy += first[0] * first[0];
+        midAndHighEnergy += second * second;
+    }
+
+    void tick() noexcept
+    {
+        if (++envelopeCounter >= envelopeDecimation)
+            endEnvelopePeriod();
+    }
 
     // Which onset values and which estimator the following ticks use; both estimators keep
     // their own state until the next reset.
@@ -45,18 +57,25 @@ public:
     double getBpm() const noexcept { return profile == EngineProfile::refined ? refined.getBpm() : bpm; }
     int getEnvelopeDecimation() const noexcept { return envelopeDecimation; }
     double getEnvelopeRate() const noexcept { return envelopeRate; }
+    std::int64_t getOnsetCount() const noexcept { return onsetCount; }
+    float getLatestOnset() const noexcept { return onsetRing[(std::size_t) ((onsetWrite + ringSize - 1) % ringSize)]; }
     int getHistorySize() const noexcept { return historySize; }
     const double* getHistory() const noexcept { return bpmHistory; }
     const RefinedTempo& getRefined() const noexcept { return refined; }
 
 private:
+    void endEnvelopePeriod() noexcept;
     void addOnsetValue() noexcept;
     double normalisedOnset (const double (&rises)[3]) noexcept;
     void estimateTempo() noexcept;
     void record (double estimate) noexcept;
 
-    Biquad lowBand, midHighPass, midLowPass, highBand;
-    double bandEnergy[3] {}, prevLogEnergy[3] {};
+    // The four band filters two by two: the low band beside the mid band's high-pass, both
+    // fed the sample; then the mid band's low-pass, fed that high-pass, beside the high band.
+    BiquadPair lowAndMidHighPass, midLowPassAndHigh;
+    double lowEnergy = 0.0; // the band energies: low, and mid beside high
+    DoublePair midAndHighEnergy {};
+    double prevLogEnergy[3] {};
     int envelopeDecimation = 120;
     double envelopeRate = 100.0;
     int envelopeCounter = 0;

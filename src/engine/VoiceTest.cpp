@@ -4,23 +4,30 @@
 
 void LowEnergyMeter::prepare (double analysisRate) noexcept
 {
+    Biquad lowPass90a, lowPass90b;
     lowPass90a.setLowPass (analysisRate, tuning::subBassCornerHz, tuning::butterworthQ);
     lowPass90b.setLowPass (analysisRate, tuning::subBassCornerHz, tuning::butterworthQ);
+    cascade.setLanes (lowPass90a, lowPass90b);
 }
 
 void LowEnergyMeter::reset() noexcept
 {
-    lowPass90a.clearState();
-    lowPass90b.clearState();
+    // With everything at zero, the second low-pass's first run, on no sample, changes nothing.
+    cascade.clearState();
+    pendingLow = 0.0;
     subEnergy = totalEnergy = 0.0;
 }
 
-void LowEnergyMeter::add (float s) noexcept
+double LowEnergyMeter::getSubEnergy() const noexcept
 {
-    const double x = s;
-    const double low = lowPass90b.process (lowPass90a.process (x));
-    subEnergy += low * low;
-    totalEnergy += x * x;
+    // The second low-pass's output for the latest sample, as its next run will give it.
+    const double latest = cascade.b0[1] * pendingLow + cascade.z1[1];
+    return subEnergy + latest * latest;
+}
+
+double LowEnergyMeter::lowEnergyRatio() const noexcept
+{
+    return totalEnergy > 1e-9 ? getSubEnergy() / totalEnergy : 0.0;
 }
 
 bool soundsLikeSoloVoice (std::int64_t voicedFrames, std::int64_t pitchedFrames, double subEnergy, double totalEnergy) noexcept

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Biquad.h"
+#include "engine/BiquadPair.h"
 
 #include <cstdint>
 
@@ -11,14 +11,25 @@ class LowEnergyMeter
 public:
     void prepare (double analysisRate) noexcept;
     void reset() noexcept;
-    void add (float s) noexcept;
+    void add (float s) noexcept
+    {
+        const double x = s;
+        const DoublePair y = cascade.process (DoublePair { x, pendingLow });
+        pendingLow = y[0];
+        subEnergy += y[1] * y[1];
+        totalEnergy += x * x;
+    }
 
-    double getSubEnergy() const noexcept { return subEnergy; }
+    double getSubEnergy() const noexcept;
     double getTotalEnergy() const noexcept { return totalEnergy; }
-    double lowEnergyRatio() const noexcept { return totalEnergy > 1e-9 ? subEnergy / totalEnergy : 0.0; }
+    double lowEnergyRatio() const noexcept;
 
 private:
-    Biquad lowPass90a, lowPass90b;
+    // The two low-passes in series, side by side: each sample runs the first on it and the
+    // second on the first's output for the sample before, which is held until then. The
+    // second's output for the latest sample is added when the energy is read.
+    BiquadPair cascade;
+    double pendingLow = 0.0;
     double subEnergy = 0.0, totalEnergy = 0.0;
 };
 

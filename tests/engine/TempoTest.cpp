@@ -3,7 +3,11 @@
 #include "TestSignals.h"
 
 #include "engine/AnalysisMath.h"
+#include "engine/Biquad.h"
+#include "engine/EngineTuning.h"
+#include "engine/LaggedProducts.h"
 #include "engine/TempoTracker.h"
+#include "engine/VoiceTest.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +52,26 @@ double classicTempo (const std::vector<double>& x)
 {
     const auto e = estimate (x);
     return e.made ? TempoTracker::tempoFromHistory (&e.bpm, 1) : -99.0;
+}
+
+// The sum over i = lag..count-1 of x[i - lag] * x[i], in index order.
+double plainLaggedSum (const std::vector<double>& x, int count, int lag)
+{
+    double sum = 0.0;
+    for (int i = lag; i < count; ++i)
+        sum += x[(size_t) (i - lag)] * x[(size_t) i];
+    return sum;
+}
+
+// Music with clicks, its low end, a tone above 2 kHz and a quiet stretch, at the analysis rate.
+std::vector<float> bandTestSignal (double rate)
+{
+    auto x = testsignals::chord ({ 40, 52, 59, 64, 67 }, rate, 3.0);
+    const auto clicks = testsignals::clickTrack (128.0, rate, 3.0);
+    const auto high = testsignals::sine (2500.0, rate, 3.0, 0.1);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] += clicks[i] + high[i];
+    return testsignals::concat (x, std::vector<float> ((size_t) rate / 2, 0.0f));
 }
 
 double refinedTempo (const std::vector<std::vector<double>>& envelopes)
@@ -278,4 +302,121 @@ TEST (Tempo, RefinedCorrelationIsThePlainSumInIndexOrder)
             ASSERT_EQ (tempo.getMeanCorrelation()[lag], lag < count ? sum / energy : 0.0) << count << " lag " << lag;
         }
     }
+}
+
+TEST (Tempo, LaggedProductsAreThePlainSumsInIndexOrder)
+{
+    // Whole and partial blocks of lags, blocks reaching past the end of the envelope, and
+    // envelopes shorter than one block.
+    struct Row
+    {
+        int count, firstLag, lastLag;
+    };
+    const Row rows[] = { { 1024, 0, 403 }, { 1024, 28, 101 }, { 1000, 29, 102 }, { 401, 0, 403 }, { 700, 650, 720 }, { 40, 0, 50 }, { 5, 0, 9 }, { 1024, 7, 7 } };
+    const auto x = noisyPulses (0.5);
+
+    for (const auto& row : rows)
+    {
+        std::vector<double> out ((size_t) row.lastLag + 1, -7.0);
+        sumLaggedProducts (x.data(), row.count, row.firstLag, row.lastLag, out.data());
+
+        for (int lag = 0; lag <= row.lastLag; ++lag)
+        {
+            const double expected = lag < row.firstLag ? -7.0 : plainLaggedSum (x, row.count, lag);
+            ASSERT_EQ (out[(size_t) lag], expected) << row.count << " values, lag " << lag;
+        }
+    }
+}
+
+TEST (Tempo, ClassicCorrelationIsThePlainSumInIndexOrder)
+{
+    for (int count : { 1024, 400, 90 })
+    {
+        auto x = noisyPulses (0.5);
+        x.resize ((size_t) count);
+        auto centred = x;
+        const double energy = analysis::centre (centred.data(), count);
+
+        std::vector<double> acf (102, -7.0);
+        TempoTracker::estimateFromEnvelope (x.data(), count, 100.0, acf.data());
+
+        for (int lag = 0; lag < 102; ++lag)
+        {
+            const bool correlated = lag >= 29 && lag <= 101 && lag < count - 1;
+            ASSERT_EQ (acf[(size_t) lag], correlated ? plainLaggedSum (centred, count, lag) / energy : 0.0) << count << " values, lag " << lag;
+        }
+    }
+}
+
+TEST (Tempo, OnsetEnvelopeIsThePlainBandFiltersOwn)
+{
+    // Each band through its own section, one sample at a time, as the envelope defines it.
+    for (double rate : { 11025.0, 12000.0, 16000.0 })
+    {
+        TempoTracker tempo;
+        tempo.prepare (rate);
+        tempo.reset();
+
+        Biquad low, midHigh, midLow, high;
+        low.setLowPass (rate, tuning::lowBandHz, tuning::butterworthQ);
+        midHigh.setHighPass (rate, tuning::midBandLowHz, tuning::butterworthQ);
+        midLow.setLowPass (rate, tuning::midBandHighHz, tuning::butterworthQ);
+        high.setHighPass (rate, tuning::highBandHz, tuning::butterworthQ);
+        double energy[3] {}, previous[3] {};
+        int values = 0;
+
+        for (float s : bandTestSignal (rate))
+        {
+            const double bands[3] { low.process (s), midLow.process (midHigh.process (s)), high.process (s) };
+            for (int b = 0; b < 3; ++b)
+                energy[b] += bands[b] * bands[b];
+
+            tempo.addToBands (s);
+            tempo.tick();
+            if (tempo.getOnsetCount() == values)
+                continue;
+
+            ++values;
+            double onset = 0.0;
+            for (int b = 0; b < 3; ++b)
+            {
+                const double e = std::log1p (tuning::onsetEnergyScale * energy[b] / tempo.getEnvelopeDecimation());
+                onset += tuning::onsetBandWeights[b] * std::max (e - previous[b], 0.0);
+                previous[b] = e;
+                energy[b] = 0.0;
+            }
+
+            ASSERT_EQ (tempo.getLatestOnset(), (float) onset) << rate << " Hz, value " << values;
+        }
+
+        EXPECT_EQ (values, (int) (3.5 * rate) / tempo.getEnvelopeDecimation());
+    }
+}
+
+TEST (Tempo, LowEnergyIsThePlainCascadeOwn)
+{
+    const double rate = 11025.0;
+    LowEnergyMeter meter;
+    meter.prepare (rate);
+    meter.reset();
+    EXPECT_EQ (meter.getSubEnergy(), 0.0);
+
+    Biquad first, second;
+    first.setLowPass (rate, tuning::subBassCornerHz, tuning::butterworthQ);
+    second.setLowPass (rate, tuning::subBassCornerHz, tuning::butterworthQ);
+    double sub = 0.0, total = 0.0;
+
+    // Read after every sample: the latest one must count at once.
+    for (float s : bandTestSignal (rate))
+    {
+        const double y = second.process (first.process (s));
+        sub += y * y;
+        total += (double) s * s;
+        meter.add (s);
+        ASSERT_EQ (meter.getSubEnergy(), sub);
+        ASSERT_EQ (meter.getTotalEnergy(), total);
+    }
+
+    EXPECT_EQ (meter.lowEnergyRatio(), sub / total);
+    EXPECT_GT (sub, 0.0);
 }
