@@ -211,6 +211,15 @@ TEST_F (SavePresetDialogTest, LooksLikeTheKitAndTakesTypingOnDisplay)
     auto* field = dialog->getTextEditor ("name");
     EXPECT_TRUE (nameFieldFocused (dialog));
 
+    // The window system places a new window in its own time: under load its position can
+    // still read as the frame's origin for a moment.
+    const auto centredOverTheWindow = [&]
+    {
+        const auto offset = dialog->getScreenBounds().getCentre() - host.window.getScreenBounds().getCentre();
+        return std::abs (offset.x) <= 2 && std::abs (offset.y) <= 2;
+    };
+    testpump::pumpUntil (centredOverTheWindow);
+
     const auto centre = dialog->getScreenBounds().getCentre();
     const auto windowArea = host.window.getScreenBounds();
     EXPECT_NEAR (centre.x, windowArea.getCentreX(), 2);
