@@ -59,7 +59,11 @@ for round in $(seq "$rounds"); do
             # The counter is the field with "=", a profile's name may follow it.
             taskset -c "$core" "$program" 2>/dev/null | awk -v s="$side" '
                 /^(engineThroughput|processBlockShare)/ {
-                    for (i = 2; i <= NF; ++i) if (split($i, c, "=") == 2) value = c[2] + 0
+                    # Counters of a thousand and more carry a k or M suffix.
+                    for (i = 2; i <= NF; ++i) if (split($i, c, "=") == 2) {
+                        value = c[2] + 0
+                        if (c[2] ~ /k(\/s)?$/) value *= 1e3; else if (c[2] ~ /M(\/s)?$/) value *= 1e6
+                    }
                     print $1 ($NF ~ /=/ ? "" : "-" $NF) ($1 ~ /^engine/ ? "-xRT" : "-percent"), s, value
                 }' >> "$results"
         done
