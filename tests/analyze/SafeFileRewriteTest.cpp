@@ -1,5 +1,6 @@
 #include "tags/SafeFileRewrite.h"
 #include "AudioFixtures.h"
+#include "RewriteCopies.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,6 @@ FileState stateOf (const juce::File& file)
     };
     stat (file.getFullPathName().toRawUTF8(), &info);
     return { file.loadFileAsString(), info.st_ino, info.st_mode & 07777, file.getLastModificationTime() };
-}
-
-int copiesLeftIn (const juce::File& folder)
-{
-    int copies = 0;
-    for (const auto& entry : folder.findChildFiles (juce::File::findFiles, false, "*"))
-        copies += isRewriteCopyName (entry.getFileName().toStdString()) ? 1 : 0;
-    return copies;
 }
 
 const CopyEdit appendMark = [] (const std::string& copy, std::string& error)

@@ -1,6 +1,7 @@
 // The checked rewrite's Windows rules: other programs are kept out through sharing modes and
 // the copy's marker lock, not through advisory locks.
 #include "AudioFixtures.h"
+#include "RewriteCopies.h"
 #include "tags/SafeFileRewrite.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,6 @@ std::string utf8 (const juce::File& file)
 HANDLE openHeld (const juce::File& file, DWORD access, DWORD share)
 {
     return CreateFileW (file.getFullPathName().toWideCharPointer(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-int copiesLeftIn (const juce::File& folder)
-{
-    int copies = 0;
-    for (const auto& entry : folder.findChildFiles (juce::File::findFiles, false, "*"))
-        copies += isRewriteCopyName (entry.getFileName().toStdString()) ? 1 : 0;
-    return copies;
 }
 
 // Appends a mark through the C runtime, as the tag library writes the copy: by its name,
