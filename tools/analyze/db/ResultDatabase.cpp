@@ -252,6 +252,30 @@ std::unique_ptr<ResultDatabase> ResultDatabase::open (const std::string& file, b
     return std::unique_ptr<ResultDatabase> (new ResultDatabase (connection.release()));
 }
 
+std::unique_ptr<ResultDatabase> ResultDatabase::openForReading (const std::string& file, std::string& error)
+{
+    bool regular = false;
+
+    if (! fileExists (file, regular))
+        return nullptr;
+
+    if (! regular)
+        error = "is not a regular file";
+    else if (inspect (file, error) != Contents::ours)
+        return nullptr; // empty: nothing stored yet; refused: with its message
+
+    Connection connection;
+
+    if (error.empty() && sqlite3_open_v2 (file.c_str(), &connection.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        error = "cannot be opened (" + sqliteError (connection.db) + ")";
+
+    if (! error.empty())
+        return nullptr;
+
+    sqlite3_busy_timeout (connection.db, busyWaitMs);
+    return std::unique_ptr<ResultDatabase> (new ResultDatabase (connection.release()));
+}
+
 bool ResultDatabase::loadAll (std::vector<StoredResult>& rows, std::string& error)
 {
     Statement select (db, "SELECT path, profile, size, mtime_ns, hash, engine_version, source, duration_seconds, key, bpm, "
