@@ -68,10 +68,9 @@ bool renderDrumGroove (const juce::File& wav, double bpm)
             return false;
     }
 
-    return runProgram ({ "fluidsynth", "-n", "-i", "-q", "-g", "0.5", "-r", "44100", "-F", wav.getFullPathName(),
-                         soundFont.getFullPathName(), midiFile.getFullPathName() })
-               .status
-           == 0;
+    juce::StringArray command { "fluidsynth", "-n", "-i", "-q", "-g", "0.5", "-r", "44100" };
+    command.addArray ({ "-F", wav.getFullPathName(), soundFont.getFullPathName(), midiFile.getFullPathName() });
+    return runProgram (command).status == 0;
 }
 
 std::map<juce::String, juce::var> resultsByName (const ProgramRun& run)
