@@ -176,9 +176,9 @@ const std::vector<OptionRule>& optionRules()
           { o.library.writeTags = true; return juce::String(); } },
         { "--tag-notation", "NAME", "key notation in the tags: standard (\"Am\", default) or camelot (\"8A\")", [] (AnalyzeOptions& o, const juce::String& v)
           { return parseTagNotation (o.library, v); } },
-        { "--dry-run", nullptr, "with --write-tags: print what would be written and change nothing", [] (AnalyzeOptions& o, const juce::String&)
+        { "--dry-run", nullptr, "with --write-tags: print what a real run would do, and change nothing", [] (AnalyzeOptions& o, const juce::String&)
           { o.library.dryRun = true; return juce::String(); } },
-        { "--overwrite", nullptr, "with --write-tags: an unproven key or tempo replaces the one a file has (see Tags below)", [] (AnalyzeOptions& o, const juce::String&)
+        { "--overwrite", nullptr, "with --write-tags: unproven values replace a file's own key and tempo too (see Tags)", [] (AnalyzeOptions& o, const juce::String&)
           { o.library.overwrite = true; return juce::String(); } },
         { "--skip-tagged", nullptr, "leave out files that already carry a key tag", [] (AnalyzeOptions& o, const juce::String&)
           { o.library.skipTagged = true; return juce::String(); } },
