@@ -132,6 +132,18 @@ std::map<juce::String, std::string> folderSnapshot (const juce::File& folder)
     return contents;
 }
 
+// When the database's row of the file was analysed, 0 when it has none.
+juce::int64 analysedAt (const juce::File& database, const juce::File& file)
+{
+    for (const auto& line : runAnalyser ({ "--db", database.getFullPathName(), "--export", "json" }).outLines())
+    {
+        const auto row = juce::JSON::parse (line);
+        if (row["file"].toString() == file.getFullPathName())
+            return (juce::int64) row["analysedAt"];
+    }
+    return 0;
+}
+
 std::string summaryLine (const ProgramRun& run)
 {
     const auto lines = run.errLines();
@@ -247,7 +259,7 @@ TEST (TagDecisions, ADryRunPredictsTheRealRunAndChangesNothing)
     ASSERT_TRUE (writeWav (noise, pinkNoise (12.0)));
     ASSERT_TRUE (prepareTags (otherKey, { "--key", "11B" }));
     ASSERT_TRUE (readOnly.setReadOnly (true));
-    const juce::Array<juce::File> files { bare, readOnly, noise, otherKey };
+    juce::Array<juce::File> files { bare, readOnly, noise, otherKey };
 
     // A dry run makes no database where there was none.
     const auto database = folder.file ("library.db");
@@ -255,8 +267,13 @@ TEST (TagDecisions, ADryRunPredictsTheRealRunAndChangesNothing)
     EXPECT_EQ (first.status, 3) << first.err;
     EXPECT_FALSE (database.exists());
 
-    // With stored results, as a library's second run has them.
+    // With stored results, as a library's second run has them, and one file without.
     ASSERT_EQ (runAnalyser (argumentsWith ({ "--db", database.getFullPathName() }, files)).status, 0);
+    const auto unstored = folder.file ("unstored.wav");
+    ASSERT_TRUE (bare.copyFileTo (unstored));
+    files.add (unstored);
+    const auto storedAt = analysedAt (database, bare);
+    ASSERT_NE (storedAt, 0);
     const auto before = folderSnapshot (folder.path());
     const auto options = juce::StringArray { "--summary", "--write-tags", "--db", database.getFullPathName() };
     auto dryOptions = options;
@@ -280,7 +297,9 @@ TEST (TagDecisions, ADryRunPredictsTheRealRunAndChangesNothing)
     }
 
     EXPECT_EQ (lineFor (real, readOnly), "not tagged: the file is read-only");
-    EXPECT_EQ (lineFor (real, bare).rfind ("wrote TKEY=Am", 0), 0u) << real.err;
+    EXPECT_EQ (lineFor (real, bare).rfind ("wrote TKEY=Am TBPM=", 0), 0u) << real.err;
+    EXPECT_EQ (lineFor (real, bare), lineFor (real, unstored)) << "a stored result decides as a fresh analysis does";
+    EXPECT_EQ (analysedAt (database, bare), storedAt) << "the stored result was analysed again";
     auto predictedSummary = summaryLine (dry);
     const auto wouldBe = predictedSummary.find (" would be tagged");
     ASSERT_NE (wouldBe, std::string::npos) << dry.err;
