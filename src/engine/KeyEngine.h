@@ -84,6 +84,9 @@ public:
     int getEnvelopeDecimation() const noexcept { return tempo.getEnvelopeDecimation(); }
     double getEnvelopeRate() const noexcept { return tempo.getEnvelopeRate(); }
 
+    // The refined tempo's correlation since the reset; never while process may run.
+    const RefinedTempo& getRefinedTempo() const noexcept { return tempo.getRefined(); }
+
     static KeySnapshot emptySnapshot() noexcept { return {}; }
 
 private:

@@ -194,7 +194,7 @@ TEST (AnalyzeLibrary, TagFailuresAreReportedAndTheFileKept)
 
     const auto run = runAnalyser ({ "--write-tags", readOnly.getFullPathName(), files[1].getFullPathName() });
 
-    EXPECT_EQ (run.status, 1);
+    EXPECT_EQ (run.status, 3); // analysed, but not every file could be tagged
     EXPECT_EQ (run.outLines().size(), 2); // both analysed
     EXPECT_TRUE (run.err.find (readOnly.getFileName().toStdString() + ": not tagged: the file is read-only") != std::string::npos) << run.err;
     EXPECT_TRUE (contentsOf (readOnly) == before);
@@ -209,15 +209,16 @@ TEST (AnalyzeLibrary, DatabaseRunsAnalyseOnlyNewOrChangedFiles)
     const auto database = folder.file ("library.db");
     juce::StringArray arguments { "--json", "--summary", "--write-tags", "--db", database.getFullPathName() };
     arguments.addArray (pathsOf (files));
+    // Each file counts once: a file analysed and tagged counts as tagged.
     const auto summary = [&] (int analysed, int skipped, int tagged)
     {
         return "vyr-key-analyze: " + std::to_string (analysed) + " analysed, " + std::to_string (skipped) + " skipped, "
-               + std::to_string (tagged) + " tagged, 0 failed";
+               + std::to_string (tagged) + " tagged, 0 untaggable, 0 failed";
     };
 
     const auto first = runAnalyser (arguments);
     ASSERT_EQ (first.status, 0) << first.err;
-    EXPECT_NE (first.err.find (summary (numFormats, 0, numFormats)), std::string::npos) << first.err;
+    EXPECT_NE (first.err.find (summary (0, 0, numFormats)), std::string::npos) << first.err;
     const auto rowsAfterFirst = exportedRows (database);
     ASSERT_EQ (rowsAfterFirst.size(), (size_t) files.size());
     for (const auto& f : files)
@@ -244,7 +245,7 @@ TEST (AnalyzeLibrary, DatabaseRunsAnalyseOnlyNewOrChangedFiles)
 
     const auto third = runAnalyser (arguments);
     ASSERT_EQ (third.status, 0) << third.err;
-    EXPECT_NE (third.err.find (summary (1, numFormats - 1, 1)), std::string::npos) << third.err;
+    EXPECT_NE (third.err.find (summary (0, numFormats - 1, 1)), std::string::npos) << third.err;
     const auto rowsAfterThird = exportedRows (database);
     for (const auto& [name, row] : rowsAfterThird)
     {

@@ -80,7 +80,7 @@ TEST (AnalyzeProgress, OnATerminalABarAndASummaryAtTheEnd)
     EXPECT_NE (shown.find ("vyr-key-analyze: " + path + ".missing: no such file"), std::string::npos) << shown;
 
     // The bar is wiped before the summary, which ends the output; results stay off the terminal.
-    const std::string summary = "vyr-key-analyze: 2 analysed, 0 skipped, 0 tagged, 1 failed\r\n";
+    const std::string summary = "vyr-key-analyze: 2 analysed, 0 skipped, 0 tagged, 0 untaggable, 1 failed\r\n";
     ASSERT_GE (shown.size(), summary.size());
     EXPECT_EQ (shown.substr (shown.size() - summary.size()), summary) << shown;
     EXPECT_EQ (ProgramRun::linesOf (bytesOf (results)).size(), 2);
@@ -96,5 +96,5 @@ TEST (AnalyzeProgress, SummaryOffATerminalOnlyWhenAsked)
     EXPECT_EQ (quiet.err, "");
 
     const auto asked = runAnalyser ({ "--summary", good.getFullPathName() });
-    EXPECT_EQ (asked.err, "vyr-key-analyze: 1 analysed, 0 skipped, 0 tagged, 0 failed\n");
+    EXPECT_EQ (asked.err, "vyr-key-analyze: 1 analysed, 0 skipped, 0 tagged, 0 untaggable, 0 failed\n");
 }

@@ -203,7 +203,7 @@ TEST (TagWriting, FilesWithoutTagSupportOrKeyAreRefused)
     EXPECT_EQ (tagFile (raw.getFullPathName().toStdString(), request, sameAudioByFfmpeg).status, TagStatus::failed);
 
     request.key = -1;
-    EXPECT_EQ (tagFile (wav.getFullPathName().toStdString(), request, sameAudioByFfmpeg).status, TagStatus::noKeyFound);
+    EXPECT_EQ (tagFile (wav.getFullPathName().toStdString(), request, sameAudioByFfmpeg).status, TagStatus::nothingToWrite);
     EXPECT_TRUE (fieldValues (dumpTags (wav), "TKEY").isEmpty());
 }
 

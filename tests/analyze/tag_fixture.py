@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Independent tag reader and writer for the analyser's tests, built on mutagen.
 
-  tag_fixture.py prepare FILE [--id3 3|4] [--id3v1] [--key KEY]
+  tag_fixture.py prepare FILE [--id3 3|4] [--id3v1] [--key KEY] [--tempo BPM]
       adds a title, an artist and a cover picture in the file's own tag type, and with
-      --key a key in the container's key field, as other programs write it
+      --key a key and with --tempo a tempo in the container's own fields, as other programs
+      write them
   tag_fixture.py dump FILE
       prints the file's tags as JSON: container, ID3v2 version, every text field with its
       exact name and values, a hash of every picture and whether an ID3v1 tag is present
@@ -16,7 +17,7 @@ import sys
 import mutagen
 from mutagen.aiff import AIFF
 from mutagen.flac import FLAC, Picture
-from mutagen.id3 import APIC, ID3, TIT2, TKEY, TPE1
+from mutagen.id3 import APIC, ID3, TBPM, TIT2, TKEY, TPE1
 from mutagen.mp3 import MP3
 from mutagen.mp4 import MP4, MP4Cover, MP4FreeForm
 from mutagen.oggopus import OggOpus
@@ -47,13 +48,15 @@ def flac_picture():
     return picture
 
 
-def prepare(path, id3_version, with_id3v1, key):
+def prepare(path, id3_version, with_id3v1, key, tempo=None):
     audio = open_file(path)
     if isinstance(audio, (MP3, WAVE, AIFF)):
         if audio.tags is None:
             audio.add_tags()
         if key:
             audio.tags.add(TKEY(encoding=0, text=[key]))
+        if tempo:
+            audio.tags.add(TBPM(encoding=0, text=[tempo]))
         audio.tags.add(TIT2(encoding=1, text=[TITLE]))
         audio.tags.add(TPE1(encoding=1, text=[ARTIST]))
         audio.tags.add(APIC(encoding=0, mime="image/png", type=3, desc="cover", data=COVER))
@@ -67,12 +70,16 @@ def prepare(path, id3_version, with_id3v1, key):
         audio["covr"] = [MP4Cover(COVER, imageformat=MP4Cover.FORMAT_PNG)]
         if key:
             audio["----:com.apple.iTunes:initialkey"] = [MP4FreeForm(key.encode("utf-8"))]
+        if tempo:
+            audio["tmpo"] = [int(tempo)]
         audio.save()
     else:
         audio["TITLE"] = [TITLE]
         audio["ARTIST"] = [ARTIST]
         if key:
             audio["initialkey"] = [key]
+        if tempo:
+            audio["bpm"] = [tempo]
         if isinstance(audio, FLAC):
             audio.add_picture(flac_picture())
         else:
@@ -130,7 +137,8 @@ def main(argv):
     if len(argv) >= 3 and argv[1] == "prepare":
         version = int(argv[argv.index("--id3") + 1]) if "--id3" in argv else 3
         key = argv[argv.index("--key") + 1] if "--key" in argv else None
-        prepare(argv[2], version, "--id3v1" in argv, key)
+        tempo = argv[argv.index("--tempo") + 1] if "--tempo" in argv else None
+        prepare(argv[2], version, "--id3v1" in argv, key, tempo)
     elif len(argv) == 3 and argv[1] == "dump":
         dump(argv[2])
     else:

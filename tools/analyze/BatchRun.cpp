@@ -6,6 +6,7 @@
 #include "JobRunner.h"
 #include "LibraryRun.h"
 #include "ProgressLine.h"
+#include "RepeatedFiles.h"
 #include "ResultFormat.h"
 #include "RunSummary.h"
 #include "TraceSpool.h"
@@ -24,7 +25,7 @@ namespace
 struct FileReport
 {
     FileOutcome outcome = FileOutcome::failed;
-    bool tagged = false;
+    bool tagged = false; // or, in a dry run, would be
     bool tagFailed = false; // analysed, but its tags could not be written
     bool fromDatabase = false; // its stored result, not analysed again
     bool silent = false; // a file without audio found in a folder
@@ -55,7 +56,7 @@ FileReport makeReport (const LibraryOutcome& library, const InputItem& item, Out
     const auto& analysis = library.analysis;
     FileReport report;
     report.outcome = analysis.outcome;
-    report.tagged = library.tagged;
+    report.tagged = library.tagged || library.wouldTag;
     report.tagFailed = library.tagFailed;
     report.fromDatabase = library.fromDatabase;
 
@@ -80,9 +81,10 @@ void printNotice (const std::string& line)
 class Batch
 {
 public:
-    Batch (const AnalyzeOptions& optionsToUse, std::vector<InputItem> itemsToAnalyse, LibraryRun& libraryRun)
+    Batch (const AnalyzeOptions& optionsToUse, std::vector<InputItem> itemsToAnalyse, std::vector<int> repeatsToLeaveOut, LibraryRun& libraryRun)
         : options (optionsToUse)
         , items (std::move (itemsToAnalyse))
+        , repeatOf (std::move (repeatsToLeaveOut))
         , count ((int) items.size())
         , reports (items.size())
         , progress (new std::atomic<float>[items.size()])
@@ -139,6 +141,9 @@ private:
 
     LibraryOutcome analyseSafely (size_t index)
     {
+        if (repeatOf[index] >= 0)
+            return leftOutAsRepeat (index);
+
         AnalysisSettings settings;
         settings.source = options.source;
         settings.profile = options.profile;
@@ -160,6 +165,16 @@ private:
             outcome.analysis.error = "not enough memory to analyse it";
             return outcome;
         }
+    }
+
+    // Reached again by another path: handled once, under the path it was first reached by.
+    LibraryOutcome leftOutAsRepeat (size_t index) const
+    {
+        LibraryOutcome outcome;
+        outcome.analysis.file = items[index].path;
+        outcome.analysis.outcome = FileOutcome::skipped;
+        outcome.note = "skipped: the same file as " + items[(size_t) repeatOf[index]].path + ", handled once in this run";
+        return outcome;
     }
 
     void deliver (size_t index)
@@ -195,10 +210,7 @@ private:
         switch (report.outcome)
         {
             case FileOutcome::analysed:
-                // A stored result reused from the database counts as left out, not analysed.
-                ++(report.fromDatabase ? counts.skipped : counts.analysed);
-                counts.tagged += report.tagged ? 1 : 0;
-                counts.failed += report.tagFailed ? 1 : 0;
+                ++analysedCategory (report);
                 break;
             case FileOutcome::skipped:
                 ++counts.skipped;
@@ -208,6 +220,18 @@ private:
                 counts.failed += report.silent ? 0 : 1;
                 break;
         }
+    }
+
+    // A stored result reused from the database, and not tagged now, counts as left out.
+    int& analysedCategory (const FileReport& report)
+    {
+        if (report.tagFailed)
+            return counts.untaggable;
+
+        if (report.tagged)
+            return counts.tagged;
+
+        return report.fromDatabase ? counts.skipped : counts.analysed;
     }
 
     void showProgress()
@@ -240,6 +264,7 @@ private:
 
     const AnalyzeOptions& options;
     const std::vector<InputItem> items;
+    const std::vector<int> repeatOf; // per item: the earlier item reaching the same file, or -1
     const int count;
     std::vector<FileReport> reports;
     std::unique_ptr<std::atomic<float>[]> progress;
@@ -264,6 +289,10 @@ int runBatch (const AnalyzeOptions& options)
     std::vector<std::string> paths;
     for (const auto& item : inputs.items)
         paths.push_back (item.path);
+    // A run that changes files or rows handles each file once; a plain analysis prints a
+    // result for every path it is given.
+    const bool changesFiles = options.library.writeTags || options.library.database.isNotEmpty();
+    auto repeats = changesFiles ? findRepeatedFiles (paths) : std::vector<int> (paths.size(), -1);
 
     LibraryRun library (options);
     std::string libraryError;
@@ -274,7 +303,7 @@ int runBatch (const AnalyzeOptions& options)
         return 1;
     }
 
-    Batch batch (options, std::move (inputs.items), library);
+    Batch batch (options, std::move (inputs.items), std::move (repeats), library);
     auto counts = batch.run();
     counts.failed += inputs.problems;
 
@@ -285,7 +314,7 @@ int runBatch (const AnalyzeOptions& options)
     }
 
     if (options.forceSummary || standardErrorIsTerminal())
-        std::fputs (formatRunSummary (counts).c_str(), stderr);
+        std::fputs (formatRunSummary (counts, options.library.dryRun).c_str(), stderr);
 
     if (batch.output().hasFailed())
     {
@@ -293,5 +322,5 @@ int runBatch (const AnalyzeOptions& options)
         return 1;
     }
 
-    return counts.failed == 0 ? 0 : 1;
+    return runExitStatus (counts);
 }

@@ -176,8 +176,10 @@ const std::vector<OptionRule>& optionRules()
           { o.library.writeTags = true; return juce::String(); } },
         { "--tag-notation", "NAME", "key notation in the tags: standard (\"Am\", default) or camelot (\"8A\")", [] (AnalyzeOptions& o, const juce::String& v)
           { return parseTagNotation (o.library, v); } },
-        { "--dry-run", nullptr, "with --write-tags: print what would be written and change nothing", [] (AnalyzeOptions& o, const juce::String&)
+        { "--dry-run", nullptr, "with --write-tags: print what a real run would do, and change nothing", [] (AnalyzeOptions& o, const juce::String&)
           { o.library.dryRun = true; return juce::String(); } },
+        { "--overwrite", nullptr, "with --write-tags: unproven values replace a file's own key and tempo too (see Tags)", [] (AnalyzeOptions& o, const juce::String&)
+          { o.library.overwrite = true; return juce::String(); } },
         { "--skip-tagged", nullptr, "leave out files that already carry a key tag", [] (AnalyzeOptions& o, const juce::String&)
           { o.library.skipTagged = true; return juce::String(); } },
         { "--db", "FILE", "keep the results in a database; unchanged files are not analysed again", [] (AnalyzeOptions& o, const juce::String& v)
@@ -215,7 +217,18 @@ juce::String usageText()
          << "In JSON and CSV, \"file\" is the path as UTF-8; a path that is not valid UTF-8 has each\n"
          << "invalid byte shown as U+FFFD there, and its exact bytes in hexadecimal in \"fileBytes\".\n"
          << "\n"
-         << "Exit status: 0 when every file was analysed, 1 when some failed or the results could\n"
-         << "not be written, 2 for a usage error.\n";
+         << "Tags: a key is written only when it is confirmed, a tempo only when it passes the\n"
+         << "steady-beat test: over the whole file the onsets correlate at the beat period by at\n"
+         << "least 0.3, and more there than at any period shorter than that of 200 BPM (a drone, a\n"
+         << "steady tone or noise gets no tempo; --profile classic keeps no such evidence and writes\n"
+         << "none). A proven value replaces the one a file has, from any program, and its line says\n"
+         << "so; an unproven value is never added, and replaces a file's own only with --overwrite.\n"
+         << "A file that cannot be tagged safely (read-only, locked, tags that would not survive\n"
+         << "unchanged) is left as it was, with a line saying why. A dry run takes every step of a\n"
+         << "real one on a copy beside the file, removed at once, and changes no file or database.\n"
+         << "\n"
+         << "Exit status: 0 when every file was analysed (and tagged where asked and proven), 1 when\n"
+         << "some failed or the results could not be written, 2 for a usage error, 3 when every file\n"
+         << "was analysed but some could not be tagged.\n";
     return text;
 }

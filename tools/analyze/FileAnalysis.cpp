@@ -114,7 +114,10 @@ FileAnalysis analyseFile (const std::string& path, const AnalysisSettings& setti
     run->engine.setPublicationObserver (nullptr);
 
     if (complete)
+    {
         run->engine.readSnapshot (analysis.result);
+        analysis.beat = measureBeatEvidence (run->engine.getRefinedTempo(), run->engine.getEnvelopeRate(), analysis.result.bpm);
+    }
 
     if (progress != nullptr)
         progress->store (1.0f);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioFileDecoder.h"
+#include "BeatEvidence.h"
 #include "engine/EngineProfile.h"
 #include "engine/KeySnapshot.h"
 #include "engine/SourceMode.h"
@@ -38,6 +39,7 @@ struct FileAnalysis
     std::string error;
     double durationSeconds = 0.0;
     KeySnapshot result;
+    BeatEvidence beat; // how steadily its onsets repeat at result.bpm
 };
 
 struct AnalysisSettings

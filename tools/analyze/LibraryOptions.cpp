@@ -43,6 +43,9 @@ juce::String checkLibraryOptions (const LibraryOptions& options, bool hasInputs)
     if (options.dryRun && ! options.writeTags)
         return "--dry-run needs --write-tags";
 
+    if (options.overwrite && ! options.writeTags)
+        return "--overwrite needs --write-tags";
+
     if (! hasInputs)
         return "no input file given";
 

@@ -18,6 +18,7 @@ struct LibraryOptions
     TagNotation notation = TagNotation::standard;
     bool skipTagged = false;
     bool dryRun = false;
+    bool overwrite = false; // unproven values replace a file's own key and tempo tags
     juce::String database; // empty: no database
     ExportFormat exportFormat = ExportFormat::none;
 };

@@ -73,22 +73,36 @@ bool LibraryRun::start (const std::vector<std::string>& files, std::string& erro
     if (options.library.database.isEmpty())
         return true;
 
-    const auto file = options.library.database.toStdString();
-    database = ResultDatabase::open (file, true, error);
-    std::vector<StoredResult> rows;
-
-    if (database == nullptr || ! database->loadAll (rows, error))
+    if (! openDatabase (error))
     {
-        error = file + ": " + error + "; it was left unchanged";
+        error = options.library.database.toStdString() + ": " + error + "; it was left unchanged";
         database.reset();
         return false;
     }
+
+    // A dry run reads the stored results as a real run would, and stores nothing.
+    if (database != nullptr && ! options.library.dryRun)
+        writer = std::make_unique<DatabaseWriter> (*database);
+
+    return true;
+}
+
+bool LibraryRun::openDatabase (std::string& error)
+{
+    const auto file = options.library.database.toStdString();
+    database = options.library.dryRun ? ResultDatabase::openForReading (file, error) : ResultDatabase::open (file, true, error);
+    std::vector<StoredResult> rows;
+
+    if (database == nullptr)
+        return error.empty(); // a dry run before the first real one: nothing is stored yet
+
+    if (! database->loadAll (rows, error))
+        return false;
 
     for (auto& row : rows)
         if (row.profile == profile)
             stored[row.path] = std::move (row);
 
-    writer = std::make_unique<DatabaseWriter> (*database);
     return true;
 }
 
@@ -118,7 +132,8 @@ bool LibraryRun::reuseStoredResult (const StoredResult& row, LibraryOutcome& out
     if (row.engineVersion != engineVersion() || row.source != sourceName (options.source))
         return false;
 
-    if (! parseSnapshotJson (row.resultJson, outcome.analysis.result))
+    // A result kept without its beat evidence is analysed again, so that its tempo can be judged.
+    if (! parseSnapshotJson (row.resultJson, outcome.analysis.result) || ! parseBeatEvidence (row.resultJson, outcome.analysis.beat))
         return false;
 
     outcome.analysis.outcome = FileOutcome::analysed;
@@ -152,7 +167,7 @@ LibraryOutcome LibraryRun::process (const std::string& file, const AnalysisSetti
     if (outcome.analysis.outcome == FileOutcome::analysed && options.library.writeTags)
         writeTags (path, outcome);
 
-    if (fingerprinted && outcome.analysis.outcome == FileOutcome::analysed)
+    if (fingerprinted && writer != nullptr && outcome.analysis.outcome == FileOutcome::analysed)
         storeResult (path, before, outcome);
 
     return outcome;
@@ -160,14 +175,19 @@ LibraryOutcome LibraryRun::process (const std::string& file, const AnalysisSetti
 
 void LibraryRun::writeTags (const std::string& path, LibraryOutcome& outcome) const
 {
+    const auto& result = outcome.analysis.result;
     TagRequest request;
-    request.key = outcome.analysis.result.key;
-    request.bpm = outcome.analysis.result.bpm;
+    request.key = result.key;
+    request.keyConfirmed = result.confirmed;
+    request.bpm = result.bpm;
+    request.steadyBeat = isSteadyBeat (outcome.analysis.beat);
     request.notation = options.library.notation;
     request.dryRun = options.library.dryRun;
+    request.overwrite = options.library.overwrite;
 
     const auto tagged = tagFile (path, request, decodeToSameAudio);
     outcome.tagged = tagged.status == TagStatus::written;
+    outcome.wouldTag = tagged.status == TagStatus::wouldWrite;
     outcome.analysis.tagged = outcome.tagged;
     outcome.tagFailed = tagged.status == TagStatus::failed;
     // A file that already carries these values is passed over quietly, except in a dry run.
@@ -203,7 +223,7 @@ void LibraryRun::storeResult (const std::string& path, const FileFingerprint& be
         row.bpm = result.bpm;
         row.certainty = result.certainty;
         row.confirmed = result.confirmed;
-        row.resultJson = formatSnapshotJson (result);
+        row.resultJson = formatStoredResultJson (result, outcome.analysis.beat);
         row.analysedAtMs = juce::Time::currentTimeMillis();
     }
 

@@ -14,7 +14,8 @@ struct LibraryOutcome
     FileAnalysis analysis; // outcome skipped when --skip-tagged left it out
     bool fromDatabase = false; // unchanged since its stored result: not analysed again
     bool tagged = false; // its tags were written in this run
-    bool tagFailed = false;
+    bool wouldTag = false; // a dry run: a real run would write its tags
+    bool tagFailed = false; // analysed, but its tags could not be written
     std::string note; // a line for stderr about tags or skipping, or empty
 };
 
@@ -26,8 +27,8 @@ public:
     explicit LibraryRun (const AnalyzeOptions& options);
     ~LibraryRun();
 
-    // Opens the database and removes copies that killed runs left beside the files.
-    // False, with a message, when the database cannot be used.
+    // Opens the database (for reading only in a dry run) and removes copies that killed
+    // runs left beside the files. False, with a message, when the database cannot be used.
     bool start (const std::vector<std::string>& files, std::string& error);
 
     LibraryOutcome process (const std::string& file, const AnalysisSettings& settings, std::atomic<float>* progress);
@@ -36,6 +37,7 @@ public:
     bool finish (std::string& error);
 
 private:
+    bool openDatabase (std::string& error);
     bool reuseStoredResult (const StoredResult& row, LibraryOutcome& outcome) const;
     void writeTags (const std::string& path, LibraryOutcome& outcome) const;
     void storeResult (const std::string& path, const FileFingerprint& before, const LibraryOutcome& outcome);

@@ -119,6 +119,15 @@ std::string formatSnapshotJson (const KeySnapshot& snapshot)
     return json.finish();
 }
 
+std::string formatStoredResultJson (const KeySnapshot& snapshot, const BeatEvidence& beat)
+{
+    JsonWriter json;
+    writeSnapshotFields (json, snapshot);
+    const float evidence[] { beat.atBeat, beat.faster };
+    json.addArray ("beatEvidence", evidence, 2);
+    return json.finish();
+}
+
 std::string formatTraceLine (const std::string& file, EngineProfile profile, std::int64_t step, const TraceStep& entry)
 {
     JsonWriter json;

@@ -15,8 +15,11 @@ std::string formatJsonResult (const FileAnalysis& analysis);
 std::string formatCsvHeader();
 std::string formatCsvRow (const FileAnalysis& analysis);
 
-// The snapshot's own fields as one JSON object, as the results database keeps them.
+// The snapshot's own fields as one JSON object.
 std::string formatSnapshotJson (const KeySnapshot& snapshot);
+
+// As the results database keeps a result: the snapshot's fields and the beat evidence.
+std::string formatStoredResultJson (const KeySnapshot& snapshot, const BeatEvidence& beat);
 
 // The JSON line of one publication step, the step-th of the file (from 0), analysed with
 // the given profile.

@@ -82,3 +82,16 @@ bool parseSnapshotJson (const std::string& text, KeySnapshot& snapshot)
 
     return complete;
 }
+
+bool parseBeatEvidence (const std::string& text, BeatEvidence& beat)
+{
+    juce::var parsed;
+    float evidence[2] {};
+
+    if (juce::JSON::parse (juce::String::fromUTF8 (text.data(), (int) text.size()), parsed).failed()
+        || ! readArray (parsed.getProperty ("beatEvidence", juce::var()), evidence, 2, floatOf))
+        return false;
+
+    beat = { evidence[0], evidence[1] };
+    return true;
+}

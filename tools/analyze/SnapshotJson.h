@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BeatEvidence.h"
 #include "engine/KeySnapshot.h"
 
 #include <string>
@@ -7,3 +8,7 @@
 // Reads back a snapshot written by formatSnapshotJson. False when the text is not such an
 // object; a null (non-finite) number reads as NaN.
 bool parseSnapshotJson (const std::string& text, KeySnapshot& snapshot);
+
+// Reads the beat evidence of a stored result (formatStoredResultJson). False when the text
+// has none, as the results of earlier versions.
+bool parseBeatEvidence (const std::string& text, BeatEvidence& beat);

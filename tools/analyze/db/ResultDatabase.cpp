@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -127,11 +128,12 @@ enum class Contents
 };
 
 // Reads, without writing anything, whether the file is a database of ours in this version.
-Contents inspect (const std::string& file, std::string& error)
+// `name` is the file, or a URI for it when `flags` say so.
+Contents inspect (const std::string& name, std::string& error, int flags = SQLITE_OPEN_READONLY)
 {
     Connection connection;
 
-    if (sqlite3_open_v2 (file.c_str(), &connection.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2 (name.c_str(), &connection.db, flags, nullptr) != SQLITE_OK)
     {
         error = "cannot be opened (" + sqliteError (connection.db) + ")";
         return Contents::refused;
@@ -197,6 +199,37 @@ bool configure (sqlite3* db, std::string& error)
     return execute (db, "PRAGMA synchronous = NORMAL", error);
 }
 
+// A URI naming the file for reading only. Immutable when no write-ahead log is beside it: then
+// no other connection is writing, everything is in the file itself, and SQLite leaves no
+// shared-memory or log file behind, as a read-only connection of a WAL database otherwise does.
+std::string readOnlyUri (const std::string& file)
+{
+    FileStatus log;
+    const bool immutable = statusOfPath (file + "-wal", log) != 0;
+    std::string path;
+
+    for (const char c : file)
+    {
+        if (c == '%' || c == '?' || c == '#')
+        {
+            const char* const hex = "0123456789ABCDEF";
+            path += { '%', hex[(unsigned char) c >> 4], hex[c & 15] };
+        }
+        else
+            path += c;
+    }
+
+#ifdef _WIN32
+    // A Windows path is written with slashes, an absolute one ("C:/...") as "/C:/...".
+    std::replace (path.begin(), path.end(), '\\', '/');
+
+    if (path.size() > 1 && path[1] == ':')
+        path = "/" + path;
+#endif
+
+    return "file:" + path + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
+}
+
 bool fileExists (const std::string& file, bool& regular)
 {
     FileStatus info;
@@ -249,6 +282,33 @@ std::unique_ptr<ResultDatabase> ResultDatabase::open (const std::string& file, b
     if ((contents == Contents::empty && ! setUp (connection.db, error)) || ! configure (connection.db, error))
         return nullptr;
 
+    return std::unique_ptr<ResultDatabase> (new ResultDatabase (connection.release()));
+}
+
+std::unique_ptr<ResultDatabase> ResultDatabase::openForReading (const std::string& file, std::string& error)
+{
+    bool regular = false;
+
+    if (! fileExists (file, regular))
+        return nullptr;
+
+    const auto uri = readOnlyUri (file);
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+
+    if (! regular)
+        error = "is not a regular file";
+    else if (inspect (uri, error, flags) != Contents::ours)
+        return nullptr; // empty: nothing stored yet; refused: with its message
+
+    Connection connection;
+
+    if (error.empty() && sqlite3_open_v2 (uri.c_str(), &connection.db, flags, nullptr) != SQLITE_OK)
+        error = "cannot be opened (" + sqliteError (connection.db) + ")";
+
+    if (! error.empty())
+        return nullptr;
+
+    sqlite3_busy_timeout (connection.db, busyWaitMs);
     return std::unique_ptr<ResultDatabase> (new ResultDatabase (connection.release()));
 }
 

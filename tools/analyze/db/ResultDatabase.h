@@ -41,6 +41,11 @@ public:
     // nullptr, with a message for the user, when it cannot be used.
     static std::unique_ptr<ResultDatabase> open (const std::string& file, bool create, std::string& error);
 
+    // Opens an existing database for reading only, changing nothing in it. nullptr with no
+    // message when there is nothing to read (no file, or an empty one), with a message when
+    // the file cannot be used.
+    static std::unique_ptr<ResultDatabase> openForReading (const std::string& file, std::string& error);
+
     // Every row, ordered by path then profile.
     bool loadAll (std::vector<StoredResult>& rows, std::string& error);
 

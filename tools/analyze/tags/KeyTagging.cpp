@@ -1,6 +1,7 @@
 #include "KeyTagging.h"
 
 #include "SafeFileRewrite.h"
+#include "TagWritePolicy.h"
 
 namespace
 {
@@ -9,18 +10,13 @@ TagOutcome outcome (TagStatus status, const std::string& message)
     return { status, message };
 }
 
-bool alreadyCarries (const KeyTempoTags& current, const KeyTempoTags& wanted)
-{
-    return current.key == wanted.key && (wanted.tempo.empty() || current.tempo == wanted.tempo);
-}
-
 bool readsBackAsWritten (const std::string& copy, const KeyTempoTags& wanted, std::string& error)
 {
     const auto reread = readKeyTempoTags (copy);
 
     if (! reread.readable)
         error = "the tagged copy does not read back: " + reread.error;
-    else if (! alreadyCarries (reread.tags, wanted))
+    else if (! carriesTags (reread.tags, wanted))
         error = "the tagged copy reads back other values";
     else
         return true;
@@ -38,14 +34,88 @@ bool keepsOtherFields (const std::string& original, const std::string& copy, std
     error = "the tagged copy would change other tag fields";
     return false;
 }
+
+std::string withReasons (const std::string& text, const std::string& reasons)
+{
+    return reasons.empty() ? text : text + "; " + reasons;
+}
+
+bool isEmpty (const KeyTempoTags& tags)
+{
+    return tags.key.empty() && tags.tempo.empty();
+}
+
+// The proven values of the plan's evidence that the file already carries.
+KeyTempoTags provenAndCarried (const TagRequest& request, const KeyTempoTags& current)
+{
+    const auto key = request.keyConfirmed ? keyTagText (request.key, request.notation) : std::string();
+    const auto tempo = request.steadyBeat ? tempoTagText (request.bpm) : std::string();
+    return { key == current.key ? key : std::string(), tempo == current.tempo ? tempo : std::string() };
+}
+
+// Why nothing is written: the file already carries the proven values, or none is proven.
+TagOutcome nothingWritten (TagContainer container, const TagRequest& request, const KeyTempoTags& current, const std::string& reasons)
+{
+    const auto carried = provenAndCarried (request, current);
+
+    if (! isEmpty (carried))
+        return outcome (TagStatus::alreadyTagged, withReasons ("already tagged " + describeTags (container, carried), reasons));
+
+    if (! isEmpty (current))
+        return outcome (TagStatus::nothingToWrite, "kept " + describeTags (container, current) + ": " + reasons);
+
+    return outcome (TagStatus::nothingToWrite, "no tags written: " + reasons);
+}
+
+std::string writtenMessage (TagContainer container, const TagPlan& plan, bool dryRun)
+{
+    auto text = (dryRun ? "would write " : "wrote ") + describeTags (container, plan.write);
+
+    if (! isEmpty (plan.replaced))
+        text += ", replacing " + describeTags (container, plan.replaced);
+
+    return withReasons (text, plan.unproven);
+}
+
+// The real run's every step on a copy; in a dry run the copy passes its checks and is then
+// refused, so that nothing is replaced.
+TagOutcome writeThroughCopy (const std::string& path, const KeyTempoTags& wanted, bool dryRun, const SameAudioCheck& sameAudio)
+{
+    bool rehearsed = false;
+
+    const CopyEdit edit = [&wanted] (const std::string& copy, std::string& error)
+    { return writeKeyTempoTags (copy, wanted, error); };
+
+    const CopyCheck check = [&] (const std::string& original, const std::string& copy, std::string& error)
+    {
+        if (! (readsBackAsWritten (copy, wanted, error) && keepsOtherFields (original, copy, error) && sameAudio (original, copy, error)))
+            return false;
+
+        rehearsed = dryRun;
+        return ! dryRun;
+    };
+
+    const auto result = rewriteThroughCopy (path, edit, check);
+
+    if (rehearsed)
+        return outcome (TagStatus::wouldWrite, {});
+
+    if (! result.replaced)
+        return outcome (TagStatus::failed, "not tagged: " + result.error);
+
+    return outcome (TagStatus::written, {});
+}
 } // namespace
 
 std::string describeTags (TagContainer container, const KeyTempoTags& tags)
 {
-    auto text = std::string (keyFieldName (container)) + "=" + tags.key;
+    std::string text;
+
+    if (! tags.key.empty())
+        text = std::string (keyFieldName (container)) + "=" + tags.key;
 
     if (! tags.tempo.empty())
-        text += std::string (" ") + tempoFieldName (container) + "=" + tags.tempo;
+        text += (text.empty() ? "" : " ") + std::string (tempoFieldName (container)) + "=" + tags.tempo;
 
     return text;
 }
@@ -59,34 +129,21 @@ bool hasKeyTag (const std::string& path)
 TagOutcome tagFile (const std::string& path, const TagRequest& request, const SameAudioCheck& sameAudio)
 {
     const auto container = tagContainerFor (path);
-    const KeyTempoTags wanted { keyTagText (request.key, request.notation), tempoTagText (request.bpm) };
-
-    if (wanted.key.empty())
-        return outcome (TagStatus::noKeyFound, "no key found, no tags written");
-
     const auto current = readKeyTempoTags (path);
+    const auto currentTags = current.readable ? current.tags : KeyTempoTags {};
+    const TagEvidence found { request.key, request.keyConfirmed, request.bpm, request.steadyBeat };
+    const auto plan = planTags (found, currentTags, request.notation, request.overwrite);
+
+    if (isEmpty (plan.write))
+        return nothingWritten (container, request, currentTags, plan.unproven);
 
     if (! current.readable)
         return outcome (TagStatus::failed, current.error);
 
-    const auto fields = describeTags (container, wanted);
+    auto written = writeThroughCopy (path, plan.write, request.dryRun, sameAudio);
 
-    if (alreadyCarries (current.tags, wanted))
-        return outcome (TagStatus::alreadyTagged, "already tagged " + fields);
+    if (written.message.empty())
+        written.message = writtenMessage (container, plan, request.dryRun);
 
-    if (request.dryRun)
-        return outcome (TagStatus::wouldWrite, "would write " + fields);
-
-    const CopyEdit edit = [&wanted] (const std::string& copy, std::string& error)
-    { return writeKeyTempoTags (copy, wanted, error); };
-
-    const CopyCheck check = [&wanted, &sameAudio] (const std::string& original, const std::string& copy, std::string& error)
-    { return readsBackAsWritten (copy, wanted, error) && keepsOtherFields (original, copy, error) && sameAudio (original, copy, error); };
-
-    const auto result = rewriteThroughCopy (path, edit, check);
-
-    if (! result.replaced)
-        return outcome (TagStatus::failed, "not tagged: " + result.error);
-
-    return outcome (TagStatus::written, "wrote " + fields);
+    return written;
 }

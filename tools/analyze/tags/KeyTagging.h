@@ -11,16 +11,21 @@ struct TagRequest
     int key = -1;
     float bpm = 0.0f;
     TagNotation notation = TagNotation::standard;
-    bool dryRun = false; // only say what would be written
+    bool dryRun = false; // go through every step on a copy, but replace nothing
+    // Whether each value is proven (TagWritePolicy.h). A caller that names its values
+    // itself has them taken as proven; a library run passes what the analysis showed.
+    bool keyConfirmed = true;
+    bool steadyBeat = true;
+    bool overwrite = false; // unproven values replace the file's own too
 };
 
 enum class TagStatus
 {
     written,
-    wouldWrite, // dry run
-    alreadyTagged, // the file already carries exactly these values
-    noKeyFound, // the analysis found no key: nothing is written
-    failed
+    wouldWrite, // dry run: a real run would have written the tags
+    alreadyTagged, // the file already carries the proven values
+    nothingToWrite, // nothing found is proven, and nothing is overwritten
+    failed // the file was left as it was
 };
 
 struct TagOutcome
@@ -33,10 +38,11 @@ struct TagOutcome
 using SameAudioCheck = std::function<bool (const std::string& original, const std::string& copy, std::string& error)>;
 
 // Writes the key and tempo tags of one file through a checked copy: the copy's tags must
-// read back as written and its audio must decode exactly as the original's.
+// read back as written and its audio must decode exactly as the original's. A dry run
+// takes the same steps and decisions and only leaves out replacing the file.
 TagOutcome tagFile (const std::string& path, const TagRequest& request, const SameAudioCheck& sameAudio);
 
-// "TKEY=Am TBPM=128": the fields and values as they are (or would be) written.
+// "TKEY=Am TBPM=128": the fields given, as they are (or would be) written.
 std::string describeTags (TagContainer container, const KeyTempoTags& tags);
 
 // True when the file carries a key tag in its container's field.

@@ -200,7 +200,8 @@ KeyTempoTags xiphKeyTempo (const TagLib::Ogg::XiphComment* comment)
 
 void setXiphKeyTempo (TagLib::Ogg::XiphComment& comment, const KeyTempoTags& tags)
 {
-    comment.addField ("INITIALKEY", toTagString (tags.key), true);
+    if (! tags.key.empty())
+        comment.addField ("INITIALKEY", toTagString (tags.key), true);
 
     if (! tags.tempo.empty())
         comment.addField ("BPM", toTagString (tags.tempo), true);
@@ -273,7 +274,8 @@ bool writeMp4 (const std::string& path, const KeyTempoTags& tags, std::string& e
     if (! file.isValid() || file.tag() == nullptr)
         return invalid (error);
 
-    file.tag()->setItem (mp4KeyItem, TagLib::MP4::Item (TagLib::StringList (toTagString (tags.key))));
+    if (! tags.key.empty())
+        file.tag()->setItem (mp4KeyItem, TagLib::MP4::Item (TagLib::StringList (toTagString (tags.key))));
 
     if (! tags.tempo.empty())
         file.tag()->setItem ("tmpo", TagLib::MP4::Item (std::stoi (tags.tempo)));
@@ -432,9 +434,9 @@ bool writeKeyTempoTags (const std::string& path, const KeyTempoTags& tags, std::
 {
     silenceTagLib();
 
-    if (tags.key.empty())
+    if (tags.key.empty() && tags.tempo.empty())
     {
-        error = "no key to write";
+        error = "no key or tempo to write";
         return false;
     }
 

@@ -42,7 +42,7 @@ TagReadResult readKeyTempoTags (const std::string& path);
 // compared: empty when the file cannot be read.
 std::string otherTagFields (const std::string& path);
 
-// Sets the key and, when given, the tempo in the file at path, in place. Every other field,
+// Sets the key and the tempo, each when given, in the file at path, in place. Every other field,
 // picture and tag stays; an ID3v2 tag keeps its version and is added (as ID3v2.3) only where
 // the file has none; no other tag type is added. False, with a reason, on any failure.
 bool writeKeyTempoTags (const std::string& path, const KeyTempoTags& tags, std::string& error);
