@@ -1,6 +1,7 @@
 #include "KeyTagging.h"
 
 #include "SafeFileRewrite.h"
+#include "TagRegion.h"
 
 namespace
 {
@@ -38,7 +39,40 @@ bool keepsOtherFields (const std::string& original, const std::string& copy, std
     error = "the tagged copy would change other tag fields";
     return false;
 }
+const char* const damagedTags = "its tags are damaged; nothing was changed";
+
+std::string regionRefusal (const TagRegion& region)
+{
+    if (! region.unsupported.empty())
+        return region.unsupported;
+
+    return region.damage.empty() ? std::string() : damagedTags;
+}
+
+// The tag library saves only what it could parse: the copy's raw tag bytes must still hold every
+// frame, entry, item, block and chunk of the original but the key and tempo.
+bool keepsRawTags (const TagRegion& original, const std::string& copy, std::string& error)
+{
+    const auto after = readTagRegion (copy);
+
+    if (after.damage.empty() && keepsEveryPiece (original, after))
+        return true;
+
+    error = "the tagged copy would change other tag fields; nothing was changed";
+    return false;
+}
 } // namespace
+
+std::string whyNotTaggable (const std::string& path)
+{
+    const auto refusal = regionRefusal (readTagRegion (path));
+
+    if (! refusal.empty())
+        return refusal;
+
+    const auto writing = whyTagsCannotBeWritten (path);
+    return writing.empty() ? whyNotRewritable (path) : writing;
+}
 
 std::string describeTags (TagContainer container, const KeyTempoTags& tags)
 {
@@ -64,6 +98,12 @@ TagOutcome tagFile (const std::string& path, const TagRequest& request, const Sa
     if (wanted.key.empty())
         return outcome (TagStatus::noKeyFound, "no key found, no tags written");
 
+    const auto region = readTagRegion (path);
+    const auto refusal = regionRefusal (region);
+
+    if (! refusal.empty())
+        return outcome (TagStatus::failed, "not tagged: " + refusal);
+
     const auto current = readKeyTempoTags (path);
 
     if (! current.readable)
@@ -75,13 +115,20 @@ TagOutcome tagFile (const std::string& path, const TagRequest& request, const Sa
         return outcome (TagStatus::alreadyTagged, "already tagged " + fields);
 
     if (request.dryRun)
-        return outcome (TagStatus::wouldWrite, "would write " + fields);
+    {
+        const auto wouldRefuse = whyNotTaggable (path);
+        return wouldRefuse.empty() ? outcome (TagStatus::wouldWrite, "would write " + fields)
+                                   : outcome (TagStatus::failed, "not tagged: " + wouldRefuse);
+    }
 
     const CopyEdit edit = [&wanted] (const std::string& copy, std::string& error)
     { return writeKeyTempoTags (copy, wanted, error); };
 
-    const CopyCheck check = [&wanted, &sameAudio] (const std::string& original, const std::string& copy, std::string& error)
-    { return readsBackAsWritten (copy, wanted, error) && keepsOtherFields (original, copy, error) && sameAudio (original, copy, error); };
+    const CopyCheck check = [&wanted, &sameAudio, &region] (const std::string& original, const std::string& copy, std::string& error)
+    {
+        return readsBackAsWritten (copy, wanted, error) && keepsRawTags (region, copy, error) && keepsOtherFields (original, copy, error)
+               && sameAudio (original, copy, error);
+    };
 
     const auto result = rewriteThroughCopy (path, edit, check);
 

@@ -36,6 +36,12 @@ using SameAudioCheck = std::function<bool (const std::string& original, const st
 // read back as written and its audio must decode exactly as the original's.
 TagOutcome tagFile (const std::string& path, const TagRequest& request, const SameAudioCheck& sameAudio);
 
+// Why tagFile would refuse the file whatever its key: damaged tags, a layout that cannot be
+// tagged, an ID3v2 version that cannot be kept, or a file the checked rewrite refuses
+// (read-only, hard-linked, another user's). Found without changing anything, for a dry run to
+// predict what a real run does; empty when a real run would write.
+std::string whyNotTaggable (const std::string& path);
+
 // "TKEY=Am TBPM=128": the fields and values as they are (or would be) written.
 std::string describeTags (TagContainer container, const KeyTempoTags& tags);
 
