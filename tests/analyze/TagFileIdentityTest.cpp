@@ -124,8 +124,7 @@ TEST (TagFileIdentity, WavKeepsItsInfoChunkAndItsId3ChunkName)
 {
     Fixtures fixtures;
     const auto info = fixtures.folder.file ("info.wav");
-    ASSERT_EQ (runProgram ({ "ffmpeg", "-v", "error", "-i", fixtures.wav.getFullPathName(), "-metadata", "title=Info title", "-metadata",
-                             "artist=Info artist", "-c", "copy", info.getFullPathName() })
+    ASSERT_EQ (runProgram ({ "ffmpeg", "-v", "error", "-i", fixtures.wav.getFullPathName(), "-metadata", "title=Info title", "-metadata", "artist=Info artist", "-c", "copy", info.getFullPathName() })
                    .status,
                0);
     const auto infoChunk = chunkOf (fileBytes (info), "LIST");
@@ -156,8 +155,7 @@ TEST (TagFileIdentity, OggWithACoverVideoStreamIsLeftAloneWithTheReason)
 {
     Fixtures fixtures;
     const auto ogg = fixtures.folder.file ("cover.ogg");
-    ASSERT_EQ (runProgram ({ "ffmpeg", "-v", "error", "-i", fixtures.wav.getFullPathName(), "-f", "lavfi", "-i", "color=c=red:s=32x32:d=1",
-                             "-c:a", "libvorbis", "-c:v", "libtheora", "-shortest", ogg.getFullPathName() })
+    ASSERT_EQ (runProgram ({ "ffmpeg", "-v", "error", "-i", fixtures.wav.getFullPathName(), "-f", "lavfi", "-i", "color=c=red:s=32x32:d=1", "-c:a", "libvorbis", "-c:v", "libtheora", "-shortest", ogg.getFullPathName() })
                    .status,
                0);
     const auto before = fileBytes (ogg);
@@ -181,9 +179,7 @@ TEST (TagFileIdentity, ExtendedAttributesAndAccessListSurvive)
         GTEST_SKIP() << "the fixture folder's file system keeps no user attributes";
 
     // Owner rw, user 4242 r, group r, mask r, others r: an access list as setfacl writes it.
-    const std::uint8_t acl[] = { 2, 0, 0, 0, 1, 0, 6, 0, 0xff, 0xff, 0xff, 0xff, 2, 0, 4, 0, 0x92, 0x10, 0, 0,
-                                 4, 0, 4, 0, 0xff, 0xff, 0xff, 0xff, 0x10, 0, 4, 0, 0xff, 0xff, 0xff, 0xff,
-                                 0x20, 0, 4, 0, 0xff, 0xff, 0xff, 0xff };
+    const std::uint8_t acl[] = { 2, 0, 0, 0, 1, 0, 6, 0, 0xff, 0xff, 0xff, 0xff, 2, 0, 4, 0, 0x92, 0x10, 0, 0, 4, 0, 4, 0, 0xff, 0xff, 0xff, 0xff, 0x10, 0, 4, 0, 0xff, 0xff, 0xff, 0xff, 0x20, 0, 4, 0, 0xff, 0xff, 0xff, 0xff };
     const bool withAcl = setxattr (path.c_str(), "system.posix_acl_access", acl, sizeof (acl), 0) == 0;
 
     const auto outcome = tag (flac);

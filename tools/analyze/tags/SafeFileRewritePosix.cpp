@@ -84,7 +84,7 @@ std::string refusalFor (const std::string& path, const struct stat& status)
         return "the file has " + std::to_string (status.st_nlink) + " hard links, which a tagged copy would separate";
 
     if (geteuid() != 0 && status.st_uid != geteuid())
-        return "the file belongs to another user, which a tagged copy could not keep";
+        return "the file belongs to another user, whose ownership a tagged copy could not keep";
 
     return {};
 }

@@ -7,10 +7,10 @@
 #include <taglib/aifffile.h>
 #include <taglib/fileref.h>
 #include <taglib/flacfile.h>
-#include <taglib/infotag.h>
 #include <taglib/id3v1tag.h>
 #include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
+#include <taglib/infotag.h>
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
@@ -490,17 +490,23 @@ std::string whyTagsCannotBeWritten (const std::string& path)
     switch (tagContainerFor (path))
     {
         case TagContainer::mpeg:
-            return id3VersionRefusal<TagLib::MPEG::File> (path, [] (TagLib::MPEG::File& f)
-                                                          { return f.hasID3v2Tag(); }, [] (TagLib::MPEG::File& f)
-                                                          { return f.ID3v2Tag(); });
+            return id3VersionRefusal<TagLib::MPEG::File> (
+                path, [] (TagLib::MPEG::File& f)
+                { return f.hasID3v2Tag(); },
+                [] (TagLib::MPEG::File& f)
+                { return f.ID3v2Tag(); });
         case TagContainer::wav:
-            return id3VersionRefusal<TagLib::RIFF::WAV::File> (path, [] (TagLib::RIFF::WAV::File& f)
-                                                               { return f.hasID3v2Tag(); }, [] (TagLib::RIFF::WAV::File& f)
-                                                               { return f.ID3v2Tag(); });
+            return id3VersionRefusal<TagLib::RIFF::WAV::File> (
+                path, [] (TagLib::RIFF::WAV::File& f)
+                { return f.hasID3v2Tag(); },
+                [] (TagLib::RIFF::WAV::File& f)
+                { return f.ID3v2Tag(); });
         case TagContainer::aiff:
-            return id3VersionRefusal<TagLib::RIFF::AIFF::File> (path, [] (TagLib::RIFF::AIFF::File& f)
-                                                                { return f.hasID3v2Tag(); }, [] (TagLib::RIFF::AIFF::File& f)
-                                                                { return f.tag(); });
+            return id3VersionRefusal<TagLib::RIFF::AIFF::File> (
+                path, [] (TagLib::RIFF::AIFF::File& f)
+                { return f.hasID3v2Tag(); },
+                [] (TagLib::RIFF::AIFF::File& f)
+                { return f.tag(); });
         case TagContainer::flac:
         {
             TagLib::FLAC::File file (toNativePath (path).c_str(), false);

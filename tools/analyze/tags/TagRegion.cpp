@@ -240,9 +240,9 @@ private:
             if (name == "TKEY" || name == "TBPM")
                 ;
             else if (name[0] == 'T')
-                keep ("ID3v2 text", frame.substr (0, 4) + frame.substr (8, 2) + textOf (frame.substr (10)));
+                keepText (name, frame.substr (8, 2), textOf (frame.substr (10)), major);
             else
-                keep ("ID3v2", frame);
+                keep ("ID3v2", frame.substr (0, 4) + frame.substr (8, 2) + withoutTerminator (frame.substr (10)));
 
             at += 10 + size;
         }
@@ -251,6 +251,51 @@ private:
         if (std::any_of (body.begin() + (std::ptrdiff_t) std::min (at, body.size()), body.end(), [] (char c)
                          { return c != 0; }))
             damaged ("an ID3v2 frame follows the tag's padding");
+    }
+
+    void keepText (const Bytes& name, const Bytes& flags, const Bytes& text, unsigned int major)
+    {
+        if (major == 3 && keepAsVersion3Date (name, text))
+            return;
+
+        keep ("ID3v2 text", name + flags + text);
+    }
+
+    // Some writers put the ID3v2.4 date frames in an ID3v2.3 tag, which the library renders as
+    // the frames of ID3v2.3: a date that those frames hold whole is the same date.
+    bool keepAsVersion3Date (const Bytes& name, const Bytes& text)
+    {
+        const auto digitsAt = [&text] (size_t at, size_t count)
+        {
+            return at + count <= text.size() && std::all_of (text.begin() + (std::ptrdiff_t) at, text.begin() + (std::ptrdiff_t) (at + count), [] (char c)
+                                                             { return c >= '0' && c <= '9'; });
+        };
+        const bool year = digitsAt (0, 4);
+
+        if (name == "TDOR" && year && text.size() == 4)
+        {
+            keep ("ID3v2 text", Bytes ("TORY") + Bytes (2, '\0') + text);
+            return true;
+        }
+
+        if (name != "TDRC" || ! year)
+            return false;
+
+        const bool date = text.size() >= 10 && text[4] == '-' && text[7] == '-' && digitsAt (5, 2) && digitsAt (8, 2);
+        const bool time = text.size() == 16 && text[10] == 'T' && text[13] == ':' && digitsAt (11, 2) && digitsAt (14, 2);
+
+        if (text.size() != 4 && ! (date && (text.size() == 10 || time)))
+            return false;
+
+        keep ("ID3v2 text", Bytes ("TYER") + Bytes (2, '\0') + text.substr (0, 4));
+
+        if (date)
+            keep ("ID3v2 text", Bytes ("TDAT") + Bytes (2, '\0') + text.substr (8, 2) + text.substr (5, 2));
+
+        if (time)
+            keep ("ID3v2 text", Bytes ("TIME") + Bytes (2, '\0') + text.substr (11, 2) + text.substr (14, 2));
+
+        return true;
     }
 
     // A text frame's strings in UTF-8, each ended by a zero: the library may render the same
@@ -272,6 +317,16 @@ private:
             text.pop_back();
 
         return text;
+    }
+
+    // The library ends a frame's last string without its terminator, which loses nothing; the
+    // zeros are left out on both sides, so data of its own that ends in zeros compares alike.
+    static Bytes withoutTerminator (Bytes body)
+    {
+        while (! body.empty() && body.back() == 0)
+            body.pop_back();
+
+        return body;
     }
 
     static void appendUtf16 (Bytes& text, const Bytes& body, bool bigEndian)
