@@ -744,7 +744,10 @@ private:
     {
         std::vector<Atom> children;
 
-        if (! atomsIn (moov, meta.bodyStart + 4, meta.end, children))
+        // A full box with version and flags, as in M4A files; QuickTime's own has neither.
+        const bool fullBox = meta.end < meta.bodyStart + 8 || moov.compare (meta.bodyStart + 4, 4, "hdlr") != 0;
+
+        if (! atomsIn (moov, meta.bodyStart + (fullBox ? 4 : 0), meta.end, children))
             return (void) damaged ("the file's metadata atom is not valid");
 
         for (const auto& child : children)
