@@ -83,6 +83,22 @@ juce::MemoryBlock chunkOf (const juce::MemoryBlock& file, const char* name)
     return {};
 }
 
+// The audio stream's tags as the ffmpeg command reads them, "NAME=value" with names in upper
+// case: mutagen reads only the first stream of an Ogg file.
+juce::StringArray audioStreamTags (const juce::File& file)
+{
+    const auto run = runProgram ({ "ffprobe", "-v", "error", "-select_streams", "a", "-show_entries", "stream_tags", "-of", "json", file.getFullPathName() });
+    const auto parsed = juce::JSON::parse (juce::String (run.out));
+    juce::StringArray lines;
+
+    if (auto* tags = parsed["streams"][0]["tags"].getDynamicObject())
+        for (const auto& tag : tags->getProperties())
+            lines.add (tag.name.toString().toUpperCase() + "=" + tag.value.toString());
+
+    lines.sort (false);
+    return lines;
+}
+
 struct Fixtures
 {
     FixtureFolder folder;
@@ -151,21 +167,55 @@ TEST (TagFileIdentity, WavKeepsItsInfoChunkAndItsId3ChunkName)
     EXPECT_EQ (fieldValues (dumpTags (lower), "TKEY"), juce::StringArray ("Am"));
 }
 
-TEST (TagFileIdentity, OggWithACoverVideoStreamIsLeftAloneWithTheReason)
+juce::String streamHash (const juce::File& file, const char* stream)
+{
+    return juce::String (runProgram ({ "ffmpeg", "-v", "error", "-i", file.getFullPathName(), "-map", stream, "-f", "md5", "-" }).out);
+}
+
+// What the ffmpeg command makes of an MP3 with a cover: the tag library opens no such file, so
+// the Vorbis stream's header pages are rewritten on their own; spread over many pages first,
+// so that the stream's later pages must be renumbered.
+TEST (TagFileIdentity, OggWithACoverVideoStreamGetsItsVorbisCommentsTagged)
 {
     Fixtures fixtures;
-    const auto ogg = fixtures.folder.file ("cover.ogg");
-    ASSERT_EQ (runProgram ({ "ffmpeg", "-v", "error", "-i", fixtures.wav.getFullPathName(), "-f", "lavfi", "-i", "color=c=red:s=32x32:d=1", "-c:a", "libvorbis", "-c:v", "libtheora", "-shortest", ogg.getFullPathName() })
+    const auto made = fixtures.folder.file ("cover.ogg");
+    ASSERT_EQ (runProgram ({ "ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=c=red:s=32x32:d=1", "-i", fixtures.wav.getFullPathName(), "-map", "0:v", "-map", "1:a", "-c:a", "libvorbis", "-c:v", "libtheora", "-metadata", "title=Cover song", "-metadata", "artist=Cover artist", "-shortest", made.getFullPathName() })
                    .status,
                0);
-    const auto before = fileBytes (ogg);
+    const auto split = fixtures.folder.file ("split.ogg");
+    ASSERT_EQ (runProgram ({ debianPython, VYR_DAMAGED_TAGS_SCRIPT, "ogg-split-headers", made.getFullPathName(), split.getFullPathName() }).status, 0);
 
-    const auto outcome = tag (ogg);
-    EXPECT_EQ (outcome.status, TagStatus::failed);
-    EXPECT_EQ (outcome.message, "not tagged: the Ogg file holds more than one stream (a cover picture as video, perhaps), "
-                                "and the tag library writes the comments of single-stream Ogg files only");
-    EXPECT_EQ ("not tagged: " + whyNotTaggable (ogg.getFullPathName().toStdString()), outcome.message);
-    EXPECT_TRUE (fileBytes (ogg) == before);
+    for (const auto& ogg : { made, split })
+    {
+        SCOPED_TRACE (ogg.getFileName());
+        ASSERT_TRUE (whyNotTaggable (ogg.getFullPathName().toStdString()).empty());
+        const auto before = audioStreamTags (ogg);
+        const auto audio = decodedAudioHash (ogg);
+        const auto video = streamHash (ogg, "0:v");
+        ASSERT_TRUE (video.isNotEmpty());
+        ASSERT_TRUE (before.contains ("TITLE=Cover song")) << before.joinIntoString (", ");
+
+        const auto outcome = tag (ogg);
+        ASSERT_EQ (outcome.status, TagStatus::written) << outcome.message;
+
+        auto expected = before;
+        expected.addArray ({ "INITIALKEY=Am", "BPM=128" });
+        expected.sort (false);
+        EXPECT_EQ (audioStreamTags (ogg), expected);
+        EXPECT_EQ (decodedAudioHash (ogg), audio);
+        EXPECT_EQ (streamHash (ogg, "0:v"), video);
+        EXPECT_EQ (readKeyTempoTags (ogg.getFullPathName().toStdString()).tags.tempo, "128");
+
+        // Every page's checksum and sequence number is right: the reader warns of neither.
+        const auto check = runProgram ({ "ffmpeg", "-v", "warning", "-i", ogg.getFullPathName(), "-map", "0:a", "-f", "null", "-" });
+        EXPECT_EQ (check.err.find ("mismatch"), std::string::npos) << check.err;
+        EXPECT_EQ (check.err.find ("sequence"), std::string::npos) << check.err;
+
+        // Tagged again with the same values, it is left alone.
+        const auto modified = ogg.getLastModificationTime();
+        EXPECT_EQ (tag (ogg).status, TagStatus::alreadyTagged);
+        EXPECT_EQ (ogg.getLastModificationTime(), modified);
+    }
 }
 
 TEST (TagFileIdentity, ExtendedAttributesAndAccessListSurvive)

@@ -5,6 +5,8 @@
       writes OUT: SOURCE (an untagged MP3, FLAC, Ogg Vorbis or Opus file, or an M4A tagged by
       tag_fixture.py) with the damaged tags of CASE, and prints as JSON the hex of every piece
       of the tags that a writer must keep if it writes the file at all
+  damaged_tags.py ogg-split-headers SOURCE OUT
+      writes OUT: SOURCE with its Vorbis stream's header packets over many small pages
 """
 import json
 import struct
@@ -157,6 +159,30 @@ def ogg_case(case, path, out):
     return survivors
 
 
+def split_headers(path, out):
+    """Spreads the Vorbis stream's comment and setup packets over small pages, as some muxers
+    do, so that a writer that packs them anew must renumber the stream's later pages."""
+    with open(path, "rb") as source:
+        data = source.read()
+    with open(out, "wb") as target:
+        target.write(data)
+    with open(out, "rb+") as fileobj:
+        pages = []
+        while len(pages) < 16:
+            try:
+                pages.append(OggPage(fileobj))
+            except Exception:
+                break
+        serial = next(p.serial for p in pages if p.first and p.packets[0].startswith(b"\x01vorbis"))
+        old = [p for p in pages if p.serial == serial and p.sequence >= 1 and p.position in (0, -1)]
+        new = OggPage.from_packets(OggPage.to_packets(old), old[0].sequence, 512, 0)
+        for page in new:
+            page.serial = serial
+        new[-1].position = old[-1].position
+        OggPage.replace(fileobj, old, new)
+    return []
+
+
 # MP4 -----------------------------------------------------------------------------------
 
 def m4a_case(case, data):
@@ -188,6 +214,8 @@ def main(argv):
         made, survivors = flac_case(case, data)
     elif case.startswith("m4a-"):
         made, survivors = m4a_case(case, data)
+    elif case == "ogg-split-headers":
+        made, survivors = None, split_headers(source, out)
     elif case.startswith("ogg-"):
         made, survivors = None, ogg_case(case, source, out)
     else:

@@ -43,9 +43,6 @@ const char* const damagedTags = "its tags are damaged; nothing was changed";
 
 std::string regionRefusal (const TagRegion& region)
 {
-    if (! region.unsupported.empty())
-        return region.unsupported;
-
     return region.damage.empty() ? std::string() : damagedTags;
 }
 

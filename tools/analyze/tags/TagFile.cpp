@@ -1,5 +1,6 @@
 #include "TagFile.h"
 
+#include "OggComments.h"
 #include "RiffChunks.h"
 #include "platform/NativePath.h"
 #include "platform/PathNames.h"
@@ -283,8 +284,14 @@ bool writeOgg (const std::string& path, const KeyTempoTags& tags, std::string& e
             return writeOggFile (vorbis, tags, error);
     }
 
-    TagLib::Ogg::Opus::File opus (toNativePath (path).c_str(), false);
-    return opus.isValid() ? writeOggFile (opus, tags, error) : invalid (error);
+    {
+        TagLib::Ogg::Opus::File opus (toNativePath (path).c_str(), false);
+
+        if (opus.isValid())
+            return writeOggFile (opus, tags, error);
+    }
+
+    return writeOggComments (path, tags, error);
 }
 
 //==============================================================================
@@ -347,8 +354,16 @@ TagReadResult readOgg (const std::string& path)
             return readable (xiphKeyTempo (vorbis.tag()));
     }
 
-    TagLib::Ogg::Opus::File opus (toNativePath (path).c_str(), false);
-    return opus.isValid() ? readable (xiphKeyTempo (opus.tag())) : unreadable ("the tag library cannot read this file");
+    {
+        TagLib::Ogg::Opus::File opus (toNativePath (path).c_str(), false);
+
+        if (opus.isValid())
+            return readable (xiphKeyTempo (opus.tag()));
+    }
+
+    // An Ogg file with more streams than one, which the tag library does not open.
+    const auto comments = readOggComments (path);
+    return comments.readable ? readable (keyTempoOf (comments)) : unreadable ("the tag library cannot read this file");
 }
 
 template <typename File, typename Extract>
@@ -370,6 +385,29 @@ std::string id3VersionRefusal (const std::string& path, HasTag hasTag, TagOf tag
         id3VersionToWrite (hasTag (file), hasTag (file) ? tagOf (file) : nullptr, version, error);
 
     return error;
+}
+// The comments of an Ogg file the library does not open, named as the library names them.
+std::string otherOggFields (const std::string& path)
+{
+    const auto comments = readOggComments (path);
+
+    if (! comments.readable)
+        return {};
+
+    std::string text = "readable\n";
+
+    for (const auto& entry : comments.entries)
+    {
+        const auto equals = entry.find ('=');
+        auto name = entry.substr (0, equals);
+        std::transform (name.begin(), name.end(), name.begin(), [] (unsigned char c)
+                        { return (char) std::toupper (c); });
+
+        if (equals != std::string::npos && name != "INITIALKEY" && name != "BPM")
+            text += name + entry.substr (equals) + "\n";
+    }
+
+    return text;
 }
 } // namespace
 
@@ -469,7 +507,7 @@ std::string otherTagFields (const std::string& path)
     const TagLib::FileRef file (toNativePath (path).c_str(), false);
 
     if (file.isNull())
-        return {};
+        return tagContainerFor (path) == TagContainer::ogg ? otherOggFields (path) : std::string();
 
     // The library names the key and tempo fields of every container alike.
     std::string text = "readable\n";

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <map>
 #include <set>
 
 namespace
@@ -596,10 +595,12 @@ private:
     //==============================================================================
     // Ogg: the first stream's comment packet, put together from its pages.
 
+    // The Vorbis or Opus stream is found among the streams' first pages, which come before
+    // any other; a cover picture may be a video stream beside it.
     void readOgg()
     {
-        std::map<std::uint32_t, int> streams;
-        std::uint32_t firstSerial = 0;
+        bool found = false;
+        std::uint32_t audio = 0;
         std::vector<Bytes> packets (1);
 
         for (std::int64_t at = 0; packets.size() < 3;)
@@ -610,28 +611,31 @@ private:
                 break;
 
             const auto serial = littleEndian32 (header, 14);
+            const bool beginsStream = (byteAt (header, 5) & 2) != 0;
             const auto table = file.read (at + 27, byteAt (header, 26));
-
-            if ((byteAt (header, 5) & 2) != 0)
-                ++streams[serial];
-
-            if (streams.size() == 1 && streams.count (serial) == 1)
-                firstSerial = serial;
-
             size_t dataLength = 0;
+
             for (const char segment : table)
                 dataLength += (std::uint8_t) segment;
 
-            if (serial == firstSerial)
-                addSegments (table, file.read (at + 27 + (std::int64_t) table.size(), (std::int64_t) dataLength), packets);
+            const auto data = file.read (at + 27 + (std::int64_t) table.size(), (std::int64_t) dataLength);
+
+            if (! found && beginsStream && (data.compare (0, 7, "\x01vorbis") == 0 || data.compare (0, 8, "OpusHead") == 0))
+            {
+                found = true;
+                audio = serial;
+            }
+
+            if (! found && ! beginsStream)
+                break;
+
+            if (found && serial == audio)
+                addSegments (table, data, packets);
 
             at += 27 + (std::int64_t) table.size() + (std::int64_t) dataLength;
         }
 
-        if (streams.size() > 1)
-            region.unsupported = "the Ogg file holds more than one stream (a cover picture as video, perhaps), "
-                                 "and the tag library writes the comments of single-stream Ogg files only";
-        else if (packets.size() >= 3)
+        if (packets.size() >= 3)
             readCommentPacket (packets[0], packets[1]);
     }
 

@@ -10,7 +10,6 @@
 struct TagRegion
 {
     std::string damage; // empty when the tag structure is sound: what is wrong with it
-    std::string unsupported; // empty when the file's layout can be tagged: why it cannot
     std::vector<std::string> pieces; // each prefixed with the structure it came from
 };
 
