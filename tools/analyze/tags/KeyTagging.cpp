@@ -39,6 +39,7 @@ bool keepsOtherFields (const std::string& original, const std::string& copy, std
     error = "the tagged copy would change other tag fields";
     return false;
 }
+
 const char* const damagedTags = "its tags are damaged; nothing was changed";
 
 std::string regionRefusal (const TagRegion& region)
@@ -55,7 +56,7 @@ bool keepsRawTags (const TagRegion& original, const std::string& copy, std::stri
     if (after.damage.empty() && keepsEveryPiece (original, after))
         return true;
 
-    error = "the tagged copy would change other tag fields; nothing was changed";
+    error = "the tagged copy would change other tag fields";
     return false;
 }
 } // namespace
