@@ -261,6 +261,14 @@ TEST (TagFileIdentity, HardLinkedFileIsLeftAloneWithTheReason)
     EXPECT_EQ (outcome.status, TagStatus::failed);
     EXPECT_EQ (outcome.message, "not tagged: the file has 2 hard links, which a tagged copy would separate");
     EXPECT_EQ ("not tagged: " + whyNotTaggable (flac.getFullPathName().toStdString()), outcome.message);
+
+    TagRequest dryRun;
+    dryRun.key = 21;
+    dryRun.dryRun = true;
+    const auto predicted = tagFile (flac.getFullPathName().toStdString(), dryRun, sameAudio);
+    EXPECT_EQ (predicted.status, TagStatus::failed);
+    EXPECT_EQ (predicted.message, outcome.message);
+
     EXPECT_TRUE (fileBytes (flac) == before);
     EXPECT_TRUE (fileBytes (other) == before);
     EXPECT_EQ (copiesLeftIn (fixtures.folder.path()), 0);

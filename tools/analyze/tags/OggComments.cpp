@@ -130,6 +130,10 @@ public:
         if (! findStream (file))
             return fail ("the Ogg file has no Vorbis or Opus stream", error);
 
+        // A single stream is the tag library's to read and write.
+        if (streamCount() < 2)
+            return fail ("the tag library cannot read this file", error);
+
         return readHeaders (file, error);
     }
 
@@ -144,6 +148,12 @@ private:
     {
         error = why;
         return false;
+    }
+
+    long streamCount() const
+    {
+        return std::count_if (pages.begin(), pages.end(), [] (const Page& page)
+                              { return page.beginsStream; });
     }
 
     bool findStream (const Bytes& file)
