@@ -150,7 +150,7 @@ private:
         return false;
     }
 
-    long streamCount() const
+    std::ptrdiff_t streamCount() const
     {
         return std::count_if (pages.begin(), pages.end(), [] (const Page& page)
                               { return page.beginsStream; });
