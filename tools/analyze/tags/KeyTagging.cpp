@@ -1,6 +1,7 @@
 #include "KeyTagging.h"
 
 #include "SafeFileRewrite.h"
+#include "TagRegion.h"
 #include "TagWritePolicy.h"
 
 namespace
@@ -29,6 +30,26 @@ bool keepsOtherFields (const std::string& original, const std::string& copy, std
     const auto before = otherTagFields (original);
 
     if (! before.empty() && before == otherTagFields (copy))
+        return true;
+
+    error = "the tagged copy would change other tag fields";
+    return false;
+}
+
+const char* const damagedTags = "its tags are damaged; nothing was changed";
+
+std::string regionRefusal (const TagRegion& region)
+{
+    return region.damage.empty() ? std::string() : damagedTags;
+}
+
+// The tag library saves only what it could parse: the copy's raw tag bytes must still hold every
+// frame, entry, item, block and chunk of the original but the key and tempo.
+bool keepsRawTags (const TagRegion& original, const std::string& copy, std::string& error)
+{
+    const auto after = readTagRegion (copy);
+
+    if (after.damage.empty() && keepsEveryPiece (original, after))
         return true;
 
     error = "the tagged copy would change other tag fields";
@@ -79,7 +100,8 @@ std::string writtenMessage (TagContainer container, const TagPlan& plan, bool dr
 
 // The real run's every step on a copy; in a dry run the copy passes its checks and is then
 // refused, so that nothing is replaced.
-TagOutcome writeThroughCopy (const std::string& path, const KeyTempoTags& wanted, bool dryRun, const SameAudioCheck& sameAudio)
+TagOutcome writeThroughCopy (const std::string& path, const TagRegion& region, const KeyTempoTags& wanted, bool dryRun,
+                             const SameAudioCheck& sameAudio)
 {
     bool rehearsed = false;
 
@@ -88,7 +110,8 @@ TagOutcome writeThroughCopy (const std::string& path, const KeyTempoTags& wanted
 
     const CopyCheck check = [&] (const std::string& original, const std::string& copy, std::string& error)
     {
-        if (! (readsBackAsWritten (copy, wanted, error) && keepsOtherFields (original, copy, error) && sameAudio (original, copy, error)))
+        if (! (readsBackAsWritten (copy, wanted, error) && keepsRawTags (region, copy, error) && keepsOtherFields (original, copy, error)
+              && sameAudio (original, copy, error)))
             return false;
 
         rehearsed = dryRun;
@@ -106,6 +129,17 @@ TagOutcome writeThroughCopy (const std::string& path, const KeyTempoTags& wanted
     return outcome (TagStatus::written, {});
 }
 } // namespace
+
+std::string whyNotTaggable (const std::string& path)
+{
+    const auto refusal = regionRefusal (readTagRegion (path));
+
+    if (! refusal.empty())
+        return refusal;
+
+    const auto writing = whyTagsCannotBeWritten (path);
+    return writing.empty() ? whyNotRewritable (path) : writing;
+}
 
 std::string describeTags (TagContainer container, const KeyTempoTags& tags)
 {
@@ -129,6 +163,12 @@ bool hasKeyTag (const std::string& path)
 TagOutcome tagFile (const std::string& path, const TagRequest& request, const SameAudioCheck& sameAudio)
 {
     const auto container = tagContainerFor (path);
+    const auto region = readTagRegion (path);
+    const auto refusal = regionRefusal (region);
+
+    if (! refusal.empty())
+        return outcome (TagStatus::failed, "not tagged: " + refusal);
+
     const auto current = readKeyTempoTags (path);
     const auto currentTags = current.readable ? current.tags : KeyTempoTags {};
     const TagEvidence found { request.key, request.keyConfirmed, request.bpm, request.steadyBeat };
@@ -140,7 +180,17 @@ TagOutcome tagFile (const std::string& path, const TagRequest& request, const Sa
     if (! current.readable)
         return outcome (TagStatus::failed, current.error);
 
-    auto written = writeThroughCopy (path, plan.write, request.dryRun, sameAudio);
+    if (request.dryRun)
+    {
+        // The refusals that come after the copy's checks in a real run (the file's links and
+        // owner) are found first, so that a dry run never says "would write" for them.
+        const auto wouldRefuse = whyNotTaggable (path);
+
+        if (! wouldRefuse.empty())
+            return outcome (TagStatus::failed, "not tagged: " + wouldRefuse);
+    }
+
+    auto written = writeThroughCopy (path, region, plan.write, request.dryRun, sameAudio);
 
     if (written.message.empty())
         written.message = writtenMessage (container, plan, request.dryRun);

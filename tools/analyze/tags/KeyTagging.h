@@ -38,9 +38,16 @@ struct TagOutcome
 using SameAudioCheck = std::function<bool (const std::string& original, const std::string& copy, std::string& error)>;
 
 // Writes the key and tempo tags of one file through a checked copy: the copy's tags must
-// read back as written and its audio must decode exactly as the original's. A dry run
-// takes the same steps and decisions and only leaves out replacing the file.
+// read back as written, its raw tag bytes keep every other field (TagRegion.h), and its audio
+// must decode exactly as the original's. A dry run takes the same steps and decisions and
+// only leaves out replacing the file.
 TagOutcome tagFile (const std::string& path, const TagRequest& request, const SameAudioCheck& sameAudio);
+
+// Why tagFile would refuse the file whatever its key: damaged tags, a file the tag library
+// cannot read, an ID3v2 version that cannot be kept, or a file the checked rewrite refuses
+// (read-only, hard-linked, another user's). Found without changing anything, for a dry run to
+// predict what a real run does; empty when a real run would write.
+std::string whyNotTaggable (const std::string& path);
 
 // "TKEY=Am TBPM=128": the fields given, as they are (or would be) written.
 std::string describeTags (TagContainer container, const KeyTempoTags& tags);

@@ -25,5 +25,9 @@ struct RewriteResult
 
 RewriteResult rewriteThroughCopy (const std::string& path, const CopyEdit& edit, const CopyCheck& check);
 
+// Why rewriteThroughCopy would refuse the file before making a copy (read-only, hard-linked,
+// another user's, ...), found without changing anything; empty when it would go ahead.
+std::string whyNotRewritable (const std::string& path);
+
 // Removes the copies in folder that no running process holds any more. Returns how many.
 int removeLeftoverCopies (const std::string& folder);

@@ -1,6 +1,7 @@
 #include "SafeFileRewrite.h"
 
 #include "RewriteCopyName.h"
+#include "platform/ExtendedAttributes.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -60,6 +61,32 @@ bool unchanged (const struct stat& before, const struct stat& now)
 {
     return sameFile (before, now) && before.st_size == now.st_size
            && before.st_mtim.tv_sec == now.st_mtim.tv_sec && before.st_mtim.tv_nsec == now.st_mtim.tv_nsec;
+}
+
+// What would keep the file from being replaced by a copy, from its status alone; empty when
+// nothing does. A copy renamed over the original would be a new file: the other names of a
+// hard-linked file would keep the old one, and only the superuser can give it another owner.
+// Writing the checked copy back into the original instead would keep both, but a kill midway
+// would leave the file half written, so such files are refused.
+std::string refusalFor (const std::string& path, const struct stat& status)
+{
+    if (! S_ISREG (status.st_mode))
+        return "is not a regular file";
+
+    // Even the superuser, who may write anything, leaves a file marked read-only alone.
+    if ((status.st_mode & 0222) == 0)
+        return "the file is read-only";
+
+    if (access (path.c_str(), W_OK) != 0)
+        return errno == EROFS ? std::string ("the file system is read-only") : systemError ("cannot be written", errno);
+
+    if (status.st_nlink > 1)
+        return "the file has " + std::to_string (status.st_nlink) + " hard links, which a tagged copy would separate";
+
+    if (geteuid() != 0 && status.st_uid != geteuid())
+        return "the file belongs to another user, whose ownership a tagged copy could not keep";
+
+    return {};
 }
 
 bool copyContents (int from, int to, std::string& error)
@@ -181,7 +208,7 @@ private:
         if (! original.isOpen())
             return fail (systemError ("cannot be opened", errno));
 
-        if (fstat (original.get(), &before) != 0 || ! S_ISREG (before.st_mode))
+        if (fstat (original.get(), &before) != 0)
             return fail ("is not a regular file");
 
         return checkWritable();
@@ -189,12 +216,10 @@ private:
 
     bool checkWritable()
     {
-        // Even the superuser, who may write anything, leaves a file marked read-only alone.
-        if ((before.st_mode & 0222) == 0)
-            return fail ("the file is read-only");
+        const auto refusal = refusalFor (target, before);
 
-        if (access (target.c_str(), W_OK) != 0)
-            return fail (errno == EROFS ? std::string ("the file system is read-only") : systemError ("cannot be written", errno));
+        if (! refusal.empty())
+            return fail (refusal);
 
         // Held until the end: a cooperating program does not change the file meanwhile.
         lockedOriginal.reset (open (target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
@@ -253,6 +278,10 @@ private:
 
         if (otherOwner && fchown (copy.get(), before.st_uid, before.st_gid) != 0)
             return fail (systemError ("cannot keep the file's owner", errno));
+
+        // Last, as the access control list among them holds the permissions too.
+        if (const int failure = copyExtendedAttributes (original.get(), copy.get()))
+            return fail (systemError ("cannot keep the file's extended attributes", failure));
 
         return true;
     }
@@ -339,6 +368,22 @@ bool removeIfAbandoned (int folderFd, const char* name)
 RewriteResult rewriteThroughCopy (const std::string& path, const CopyEdit& edit, const CopyCheck& check)
 {
     return Rewrite (path, edit, check).run();
+}
+
+std::string whyNotRewritable (const std::string& path)
+{
+    char resolved[PATH_MAX];
+    struct stat status
+    {
+    };
+
+    if (realpath (path.c_str(), resolved) == nullptr)
+        return systemError ("cannot be found", errno);
+
+    if (stat (resolved, &status) != 0)
+        return systemError ("cannot be opened", errno);
+
+    return refusalFor (resolved, status);
 }
 
 int removeLeftoverCopies (const std::string& folder)

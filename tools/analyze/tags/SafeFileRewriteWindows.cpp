@@ -142,6 +142,30 @@ bool copyContents (HANDLE from, HANDLE to, std::string& error)
     }
 }
 
+// What would keep the file from being replaced by a copy, from its information alone; empty
+// when nothing does. The other names of a hard-linked file would keep the old file.
+std::string refusalFor (const BY_HANDLE_FILE_INFORMATION& info)
+{
+    if (! isRegular (info))
+        return "is not a regular file";
+
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return "the file is read-only";
+
+    if (info.nNumberOfLinks > 1)
+        return "the file has " + std::to_string (info.nNumberOfLinks) + " hard links, which a tagged copy would separate";
+
+    return {};
+}
+
+std::string writeRefusal (DWORD code)
+{
+    if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
+        return "the file is locked by another program";
+
+    return code == ERROR_WRITE_PROTECT ? std::string ("the file system is read-only") : systemError ("cannot be written", code);
+}
+
 class Rewrite
 {
 public:
@@ -185,7 +209,7 @@ private:
             return fail (code == ERROR_SHARING_VIOLATION ? std::string ("the file is locked by another program") : systemError ("cannot be opened", code));
         }
 
-        if (! infoOf (original.get(), before) || ! isRegular (before))
+        if (! infoOf (original.get(), before))
             return fail ("is not a regular file");
 
         return checkWritable();
@@ -193,8 +217,10 @@ private:
 
     bool checkWritable()
     {
-        if ((before.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
-            return fail ("the file is read-only");
+        const auto refusal = refusalFor (before);
+
+        if (! refusal.empty())
+            return fail (refusal);
 
         // Whether this user may write the file at all, and whether another program has it
         // open without letting others write.
@@ -218,13 +244,7 @@ private:
         return true;
     }
 
-    bool failToWrite (DWORD code)
-    {
-        if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
-            return fail ("the file is locked by another program");
-
-        return fail (code == ERROR_WRITE_PROTECT ? std::string ("the file system is read-only") : systemError ("cannot be written", code));
-    }
+    bool failToWrite (DWORD code) { return fail (writeRefusal (code)); }
 
     bool makeCopy()
     {
@@ -342,6 +362,32 @@ bool removeIfAbandoned (const std::string& path)
 RewriteResult rewriteThroughCopy (const std::string& path, const CopyEdit& edit, const CopyCheck& check)
 {
     return Rewrite (path, edit, check).run();
+}
+
+std::string whyNotRewritable (const std::string& path)
+{
+    const auto target = resolvedPath (path);
+
+    if (target.empty())
+        return std::string ("cannot be found: ") + std::strerror (errno);
+
+    FileHandle file;
+    file.reset (openFile (target, GENERIC_READ, shareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+    BY_HANDLE_FILE_INFORMATION info {};
+
+    if (! file.isOpen())
+        return GetLastError() == ERROR_SHARING_VIOLATION ? std::string ("the file is locked by another program") : systemError ("cannot be opened", GetLastError());
+
+    if (! infoOf (file.get(), info))
+        return "is not a regular file";
+
+    const auto refusal = refusalFor (info);
+
+    if (! refusal.empty())
+        return refusal;
+
+    file.reset (openFile (target, GENERIC_WRITE, shareAll, OPEN_EXISTING));
+    return file.isOpen() ? std::string() : writeRefusal (GetLastError());
 }
 
 int removeLeftoverCopies (const std::string& folder)

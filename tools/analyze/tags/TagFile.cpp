@@ -1,13 +1,17 @@
 #include "TagFile.h"
 
+#include "OggComments.h"
+#include "RiffChunks.h"
 #include "platform/NativePath.h"
 #include "platform/PathNames.h"
 
 #include <taglib/aifffile.h>
 #include <taglib/fileref.h>
 #include <taglib/flacfile.h>
+#include <taglib/id3v1tag.h>
 #include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
+#include <taglib/infotag.h>
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
@@ -148,26 +152,57 @@ bool writeId3 (File& file, bool hasTag, TagFor tagFor, Save save, const KeyTempo
     return saved (save (version), error);
 }
 
+// A new ID3v2 tag starts with the fields of the file's older tag (ID3v1, RIFF INFO): players
+// read the ID3v2 tag first and would otherwise show none of them. The older tag stays as it is.
+void startFrom (const TagLib::Tag* older, TagLib::ID3v2::Tag& tag)
+{
+    if (older != nullptr && ! older->isEmpty() && tag.isEmpty())
+        tag.setProperties (older->properties());
+}
+
 bool writeMpeg (const std::string& path, const KeyTempoTags& tags, std::string& error)
 {
     TagLib::MPEG::File file (toNativePath (path).c_str(), false);
-    const auto tagFor = [&file] (bool create)
-    { return file.ID3v2Tag (create); };
+    const bool hadId3v2 = file.hasID3v2Tag();
+    const auto tagFor = [&file, hadId3v2] (bool create)
+    {
+        if (create && ! hadId3v2 && file.hasID3v1Tag())
+            startFrom (file.ID3v1Tag(), *file.ID3v2Tag (true));
+
+        return file.ID3v2Tag (create);
+    };
     // Only the ID3v2 tag is saved: an ID3v1 or APE tag stays as it is, and none is added.
     const auto save = [&file] (TagLib::ID3v2::Version version)
     { return file.save (TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, version, TagLib::File::DoNotDuplicate); };
     return writeId3 (file, file.hasID3v2Tag(), tagFor, save, tags, error);
 }
 
-bool writeWav (const std::string& path, const KeyTempoTags& tags, std::string& error)
+bool writeWavId3 (const std::string& path, const KeyTempoTags& tags, std::string& error)
 {
     TagLib::RIFF::WAV::File file (toNativePath (path).c_str(), false);
-    const auto tagFor = [&file] (bool)
-    { return file.ID3v2Tag(); };
+    const bool hadId3v2 = file.hasID3v2Tag();
+    const auto tagFor = [&file, hadId3v2] (bool create)
+    {
+        if (create && ! hadId3v2 && file.hasInfoTag())
+            startFrom (file.InfoTag(), *file.ID3v2Tag());
+
+        return file.ID3v2Tag();
+    };
     // The RIFF INFO chunk, if any, is not rewritten.
     const auto save = [&file] (TagLib::ID3v2::Version version)
     { return file.save (TagLib::RIFF::WAV::File::ID3v2, TagLib::File::StripNone, version); };
-    return writeId3 (file, file.hasID3v2Tag(), tagFor, save, tags, error);
+    return writeId3 (file, hadId3v2, tagFor, save, tags, error);
+}
+
+// The library names the chunk "ID3 " whatever it was, and some readers look for "id3 " only.
+bool writeWav (const std::string& path, const KeyTempoTags& tags, std::string& error)
+{
+    const auto chunkName = id3ChunkName (path);
+
+    if (! writeWavId3 (path, tags, error))
+        return false;
+
+    return chunkName.empty() || renameId3Chunk (path, chunkName, error);
 }
 
 bool writeAiff (const std::string& path, const KeyTempoTags& tags, std::string& error)
@@ -207,6 +242,16 @@ void setXiphKeyTempo (TagLib::Ogg::XiphComment& comment, const KeyTempoTags& tag
         comment.addField ("BPM", toTagString (tags.tempo), true);
 }
 
+// The library re-renders an ID3v2 tag on a FLAC file as ID3v2.4 whatever it was.
+bool keepsId3Version (TagLib::FLAC::File& file, std::string& error)
+{
+    if (! file.hasID3v2Tag() || file.ID3v2Tag()->header()->majorVersion() == 4)
+        return true;
+
+    error = "its extra ID3v2." + std::to_string (file.ID3v2Tag()->header()->majorVersion()) + " tag would change version";
+    return false;
+}
+
 bool writeFlac (const std::string& path, const KeyTempoTags& tags, std::string& error)
 {
     TagLib::FLAC::File file (toNativePath (path).c_str(), false);
@@ -214,12 +259,8 @@ bool writeFlac (const std::string& path, const KeyTempoTags& tags, std::string& 
     if (! file.isValid())
         return invalid (error);
 
-    // The library re-renders an ID3v2 tag on a FLAC file as ID3v2.4 whatever it was.
-    if (file.hasID3v2Tag() && file.ID3v2Tag()->header()->majorVersion() != 4)
-    {
-        error = "its extra ID3v2." + std::to_string (file.ID3v2Tag()->header()->majorVersion()) + " tag would change version";
+    if (! keepsId3Version (file, error))
         return false;
-    }
 
     setXiphKeyTempo (*file.xiphComment (true), tags);
     return saved (file.save(), error);
@@ -244,8 +285,14 @@ bool writeOgg (const std::string& path, const KeyTempoTags& tags, std::string& e
             return writeOggFile (vorbis, tags, error);
     }
 
-    TagLib::Ogg::Opus::File opus (toNativePath (path).c_str(), false);
-    return opus.isValid() ? writeOggFile (opus, tags, error) : invalid (error);
+    {
+        TagLib::Ogg::Opus::File opus (toNativePath (path).c_str(), false);
+
+        if (opus.isValid())
+            return writeOggFile (opus, tags, error);
+    }
+
+    return writeOggComments (path, tags, error);
 }
 
 //==============================================================================
@@ -309,8 +356,16 @@ TagReadResult readOgg (const std::string& path)
             return readable (xiphKeyTempo (vorbis.tag()));
     }
 
-    TagLib::Ogg::Opus::File opus (toNativePath (path).c_str(), false);
-    return opus.isValid() ? readable (xiphKeyTempo (opus.tag())) : unreadable ("the tag library cannot read this file");
+    {
+        TagLib::Ogg::Opus::File opus (toNativePath (path).c_str(), false);
+
+        if (opus.isValid())
+            return readable (xiphKeyTempo (opus.tag()));
+    }
+
+    // An Ogg file with more streams than one, which the tag library does not open.
+    const auto comments = readOggComments (path);
+    return comments.readable ? readable (keyTempoOf (comments)) : unreadable ("the tag library cannot read this file");
 }
 
 template <typename File, typename Extract>
@@ -318,6 +373,43 @@ TagReadResult readWith (const std::string& path, Extract extract)
 {
     File file (toNativePath (path).c_str(), false);
     return file.isValid() ? readable (extract (file)) : unreadable ("the tag library cannot read this file");
+}
+template <typename File, typename HasTag, typename TagOf>
+std::string id3VersionRefusal (const std::string& path, HasTag hasTag, TagOf tagOf)
+{
+    File file (toNativePath (path).c_str(), false);
+    TagLib::ID3v2::Version version;
+    std::string error;
+
+    if (! file.isValid())
+        invalid (error);
+    else
+        id3VersionToWrite (hasTag (file), hasTag (file) ? tagOf (file) : nullptr, version, error);
+
+    return error;
+}
+// The comments of an Ogg file the library does not open, named as the library names them.
+std::string otherOggFields (const std::string& path)
+{
+    const auto comments = readOggComments (path);
+
+    if (! comments.readable)
+        return {};
+
+    std::string text = "readable\n";
+
+    for (const auto& entry : comments.entries)
+    {
+        const auto equals = entry.find ('=');
+        auto name = entry.substr (0, equals);
+        std::transform (name.begin(), name.end(), name.begin(), [] (unsigned char c)
+                        { return (char) std::toupper (c); });
+
+        if (equals != std::string::npos && name != "INITIALKEY" && name != "BPM")
+            text += name + entry.substr (equals) + "\n";
+    }
+
+    return text;
 }
 } // namespace
 
@@ -417,7 +509,7 @@ std::string otherTagFields (const std::string& path)
     const TagLib::FileRef file (toNativePath (path).c_str(), false);
 
     if (file.isNull())
-        return {};
+        return tagContainerFor (path) == TagContainer::ogg ? otherOggFields (path) : std::string();
 
     // The library names the key and tempo fields of every container alike.
     std::string text = "readable\n";
@@ -428,6 +520,47 @@ std::string otherTagFields (const std::string& path)
                 text += fromTagString (field.first) + "=" + fromTagString (value) + "\n";
 
     return text;
+}
+
+std::string whyTagsCannotBeWritten (const std::string& path)
+{
+    silenceTagLib();
+    std::string error;
+
+    switch (tagContainerFor (path))
+    {
+        case TagContainer::mpeg:
+            return id3VersionRefusal<TagLib::MPEG::File> (
+                path, [] (TagLib::MPEG::File& f)
+                { return f.hasID3v2Tag(); },
+                [] (TagLib::MPEG::File& f)
+                { return f.ID3v2Tag(); });
+        case TagContainer::wav:
+            return id3VersionRefusal<TagLib::RIFF::WAV::File> (
+                path, [] (TagLib::RIFF::WAV::File& f)
+                { return f.hasID3v2Tag(); },
+                [] (TagLib::RIFF::WAV::File& f)
+                { return f.ID3v2Tag(); });
+        case TagContainer::aiff:
+            return id3VersionRefusal<TagLib::RIFF::AIFF::File> (
+                path, [] (TagLib::RIFF::AIFF::File& f)
+                { return f.hasID3v2Tag(); },
+                [] (TagLib::RIFF::AIFF::File& f)
+                { return f.tag(); });
+        case TagContainer::flac:
+        {
+            TagLib::FLAC::File file (toNativePath (path).c_str(), false);
+            (void) (file.isValid() ? keepsId3Version (file, error) : invalid (error));
+            return error;
+        }
+        case TagContainer::ogg:
+        case TagContainer::mp4:
+            return readKeyTempoTags (path).error;
+        case TagContainer::none:
+            break;
+    }
+
+    return "tags of this file type are not supported";
 }
 
 bool writeKeyTempoTags (const std::string& path, const KeyTempoTags& tags, std::string& error)

@@ -42,6 +42,10 @@ TagReadResult readKeyTempoTags (const std::string& path);
 // compared: empty when the file cannot be read.
 std::string otherTagFields (const std::string& path);
 
+// Why writeKeyTempoTags would refuse the file (an ID3v2 version that cannot be kept, a file the
+// library cannot read), found without changing it; empty when it would write.
+std::string whyTagsCannotBeWritten (const std::string& path);
+
 // Sets the key and the tempo, each when given, in the file at path, in place. Every other field,
 // picture and tag stays; an ID3v2 tag keeps its version and is added (as ID3v2.3) only where
 // the file has none; no other tag type is added. False, with a reason, on any failure.
