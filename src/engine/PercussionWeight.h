@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // How much less an analysis step counts for the key when it falls on a hit: its onsets over
 // their usual level since the reset. A drum hit spreads its energy over the spectrum and
 // lends peaks to pitch classes the music does not play.
@@ -29,5 +31,5 @@ private:
     double onsetSum = 0.0;
     int onsetsSinceStep = 0;
     double onsetMean = 0.0;
-    long long signalSteps = 0;
+    std::int64_t signalSteps = 0;
 };
