@@ -9,7 +9,7 @@ ChordMatch ChordEvidence::matchChord (const double (&chroma)[numPitchClasses], c
     double sumSquares = 0.0;
     for (int i = 0; i < numPitchClasses; ++i)
     {
-        c[i] = chroma[i] + tuning::bassWeight * bass[i];
+        c[i] = chroma[i] + tuning::chordBassWeight * bass[i];
         sumSquares += c[i] * c[i];
     }
 

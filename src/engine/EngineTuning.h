@@ -26,7 +26,11 @@ inline constexpr float logMagnitudeScale = 0.5f; // log spectrum = log1p (scale 
 inline constexpr double loudnessWeightScale = 40.0; // a step's weight = rms x scale ...
 inline constexpr double minLoudnessWeight = 0.2; // ... clamped to these bounds
 inline constexpr double maxLoudnessWeight = 3.0;
-inline constexpr double bassWeight = 0.6; // of the bass profile added to the chroma
+// Of the bass profile added to the chroma: by the chord detector, in the song orbit's short
+// mix, and in the key decision.
+inline constexpr double chordBassWeight = 0.6;
+inline constexpr double shortMixBassWeight = 0.6;
+inline constexpr double decisionBassWeight = 0.6;
 
 // Peak picking and folding onto pitch classes
 inline constexpr int minPeakHalfWidth = 4; // bins each side of the local mean, at least ...
@@ -139,6 +143,11 @@ inline constexpr double refinedQuadrupleLagWeight = 0.25;
 inline constexpr double refinedHalfLagWeight = 1.0;
 inline constexpr double refinedPreferredBpm = 120.0; // the centre of its log-normal preference ...
 inline constexpr double refinedPreferenceWidthOctaves = 0.55; // ... and its width
+
+// Keys, refined profile
+inline constexpr double refinedUpperRangeWeight = 0.0; // peaks above upperRangeHz: tuning evidence only
+inline constexpr double refinedPercussionFactor = 3.0; // weight / (1 + this x onsets over their mean)
+inline constexpr double refinedDecisionBassWeight = 0.3; // of the bass in the key decision's profile
 
 // Song orbit
 inline constexpr double newSectionLeadScore = 0.6; // short-term score another key must beat

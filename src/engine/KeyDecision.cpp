@@ -4,7 +4,7 @@
 #include "engine/EngineTuning.h"
 #include "engine/SourceMode.h"
 
-void mixChroma (int sourceMode, bool vocalLike, const double (&chromaLong)[numPitchClasses], const double (&bassLong)[numPitchClasses], const double (&voiceChroma)[numPitchClasses], double (&mixed)[numPitchClasses]) noexcept
+void mixChroma (EngineProfile profile, int sourceMode, bool vocalLike, const double (&chromaLong)[numPitchClasses], const double (&bassLong)[numPitchClasses], const double (&voiceChroma)[numPitchClasses], double (&mixed)[numPitchClasses]) noexcept
 {
     double longChroma[numPitchClasses], bass[numPitchClasses], voice[numPitchClasses];
     std::copy (std::begin (chromaLong), std::end (chromaLong), longChroma);
@@ -13,10 +13,11 @@ void mixChroma (int sourceMode, bool vocalLike, const double (&chromaLong)[numPi
     analysis::normaliseToSum (longChroma);
     analysis::normaliseToSum (bass);
     analysis::normaliseToSum (voice);
+    const double bassWeight = profile == EngineProfile::refined ? tuning::refinedDecisionBassWeight : tuning::decisionBassWeight;
 
     for (int i = 0; i < numPitchClasses; ++i)
     {
-        const double instrumental = longChroma[i] + tuning::bassWeight * bass[i];
+        const double instrumental = longChroma[i] + bassWeight * bass[i];
 
         if (sourceMode == static_cast<int> (SourceMode::Voz))
             mixed[i] = voice[i];

@@ -7,8 +7,9 @@
 
 // The profile the key decision works on, chosen by the source mode: instrumental chroma
 // with bass, the pitch tracker's voice profile, or an even blend when Auto hears a solo
-// voice. Each input is normalised (on a copy) first.
-void mixChroma (int sourceMode, bool vocalLike, const double (&chromaLong)[numPitchClasses], const double (&bassLong)[numPitchClasses], const double (&voiceChroma)[numPitchClasses], double (&mixed)[numPitchClasses]) noexcept;
+// voice. Each input is normalised (on a copy) first. Refined adds half as much bass; the
+// chord detector and the song orbit keep their own share.
+void mixChroma (EngineProfile profile, int sourceMode, bool vocalLike, const double (&chromaLong)[numPitchClasses], const double (&bassLong)[numPitchClasses], const double (&voiceChroma)[numPitchClasses], double (&mixed)[numPitchClasses]) noexcept;
 
 // What a ranking weighs besides the profile under the given analysis rules: refined drops
 // the key-hint bonus, and scores without chord evidence while the source is a voice (Voz,

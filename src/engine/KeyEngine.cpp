@@ -49,6 +49,8 @@ void KeyEngine::reset() noexcept
     pitch.reset();
     decision.reset();
     orbit.reset();
+    percussion.reset();
+    onsetsFollowed = 0;
     hopCounter = 0;
     activeSeconds = 0.0;
 
@@ -79,6 +81,7 @@ void KeyEngine::process (const float* samples, int count) noexcept
     // One set of rules for the whole call.
     profile = getProfile();
     tempo.setProfile (profile);
+    spectral.setProfile (profile);
 
     // Decimated samples go through the later stages a short run at a time, each run ending
     // at the latest with the one that completes a hop, so the analysis step still sees the
@@ -103,6 +106,7 @@ void KeyEngine::processDecimated (float s) noexcept
     tempo.addToBands (s);
     lowEnergy.add (s);
     tempo.tick();
+    followOnsets();
     pitch.push (s, conditioner.getAnalysisRate(), spectral.getTuningCents());
 
     if (++hopCounter == hopSize)
@@ -112,13 +116,27 @@ void KeyEngine::processDecimated (float s) noexcept
     }
 }
 
+void KeyEngine::followOnsets() noexcept
+{
+    if (profile != EngineProfile::refined || tempo.getOnsetCount() == onsetsFollowed)
+        return;
+
+    onsetsFollowed = tempo.getOnsetCount();
+    percussion.addOnset (tempo.getLatestOnset());
+}
+
 void KeyEngine::analysisStep() noexcept
 {
     const double hop = hopSize / conditioner.getAnalysisRate();
-    const auto frame = spectral.analyse (conditioner.ring(), conditioner.getRingWrite(), conditioner.getFrameSumOfSquares(), conditioner.getAnalysisRate());
+    auto frame = spectral.analyse (conditioner.ring(), conditioner.getRingWrite(), conditioner.getFrameSumOfSquares(), conditioner.getAnalysisRate());
+    const double stepOnset = percussion.takeStepOnset();
 
     if (frame.hasSignal)
     {
+        // Refined: a step on a hit weighs less in the chords and in every accumulator.
+        if (profile == EngineProfile::refined)
+            frame.weight = percussion.weigh (frame.weight, stepOnset);
+
         activeSeconds += hop;
         chords.detect (frame.chroma, frame.bass, frame.weight, hop, activeSeconds);
         spectral.accumulate (frame, hop);
@@ -141,7 +159,7 @@ void KeyEngine::publicationStep (double hop, bool hadSignal) noexcept
 {
     double mixed[numPitchClasses];
     const bool voice = vocalLike();
-    mixChroma (sourceMode, voice, spectral.getChromaLong(), spectral.getBassLong(), pitch.getVoiceChroma(), mixed);
+    mixChroma (profile, sourceMode, voice, spectral.getChromaLong(), spectral.getBassLong(), pitch.getVoiceChroma(), mixed);
 
     writeMeters();
     work.vocalLike = voice;

@@ -5,6 +5,7 @@
 #include "engine/KeyDecision.h"
 #include "engine/KeyScorer.h"
 #include "engine/KeySnapshot.h"
+#include "engine/PercussionWeight.h"
 #include "engine/PitchTracker.h"
 #include "engine/SignalConditioner.h"
 #include "engine/SongOrbit.h"
@@ -93,6 +94,7 @@ private:
     friend struct KeyEngineTestAccess;
 
     void processDecimated (float s) noexcept;
+    void followOnsets() noexcept;
     void analysisStep() noexcept;
     void publicationStep (double hop, bool hadSignal) noexcept;
     void writeMeters() noexcept;
@@ -110,12 +112,14 @@ private:
     KeyDecision decision;
     TempoTracker tempo;
     SongOrbit orbit;
+    PercussionWeight percussion;
 
     int hopCounter = 0;
     int sourceMode = 0;
     std::atomic<int> profileSetting { (int) EngineProfile::classic };
     EngineProfile profile = EngineProfile::classic;
     double activeSeconds = 0.0;
+    std::int64_t onsetsFollowed = 0; // the tempo's onset count when its latest was taken
 
     bool analysing = false;
 

@@ -23,6 +23,7 @@ void SpectralAnalyser::reset() noexcept
     std::fill (std::begin (bassLong), std::end (bassLong), 0.0);
     std::fill (std::begin (mixShort), std::end (mixShort), 0.0);
     tuningCents = 0.0;
+    tuningPhase = {};
 }
 
 double SpectralAnalyser::sumOfSquares (const std::vector<float>& ring, int ringWrite) noexcept
@@ -89,8 +90,9 @@ void SpectralAnalyser::derivePitchClasses (SpectralFrame& frame, double analysis
     peakPicker.pick (logSpectrum.data(), kMin, kMax, binWidth, peaks);
     spectralpeaks::suppressHarmonics (peaks);
 
-    const auto folded = spectralpeaks::foldOntoPitchClasses (peaks, tuningCents);
-    tuningCents = spectralpeaks::followTuning (tuningCents, folded);
+    const bool refined = profile == EngineProfile::refined;
+    const auto folded = spectralpeaks::foldOntoPitchClasses (peaks, tuningCents, refined ? tuning::refinedUpperRangeWeight : tuning::upperRangeWeight);
+    moveTuning (folded);
 
     std::copy (std::begin (folded.chroma), std::end (folded.chroma), frame.chroma);
     std::copy (std::begin (folded.bass), std::end (folded.bass), frame.bass);
@@ -99,6 +101,19 @@ void SpectralAnalyser::derivePitchClasses (SpectralFrame& frame, double analysis
 
     // Louder frames count more.
     frame.weight = analysis::clampTo (tuning::loudnessWeightScale * frame.rms, tuning::minLoudnessWeight, tuning::maxLoudnessWeight);
+}
+
+// The new reference serves from the next step on, in the fold and in the pitch frames.
+void SpectralAnalyser::moveTuning (const spectralpeaks::Folded& folded) noexcept
+{
+    if (profile == EngineProfile::refined)
+    {
+        tuningPhase.add (peaks);
+        tuningCents = tuningPhase.cents (tuningCents);
+        return;
+    }
+
+    tuningCents = spectralpeaks::followTuning (tuningCents, folded);
 }
 
 void SpectralAnalyser::accumulate (const SpectralFrame& frame, double hop) noexcept
@@ -111,6 +126,6 @@ void SpectralAnalyser::accumulate (const SpectralFrame& frame, double hop) noexc
     {
         chromaLong[i] = longDecay * chromaLong[i] + w * frame.chroma[i];
         bassLong[i] = longDecay * bassLong[i] + w * frame.bass[i];
-        mixShort[i] = shortDecay * mixShort[i] + w * (frame.chroma[i] + tuning::bassWeight * frame.bass[i]);
+        mixShort[i] = shortDecay * mixShort[i] + w * (frame.chroma[i] + tuning::shortMixBassWeight * frame.bass[i]);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/KeyIndex.h"
 
+#include "engine/EngineProfile.h"
 #include "engine/RealSpectrum.h"
 #include "engine/SpectralPeaks.h"
 
@@ -23,7 +24,9 @@ struct SpectralFrame
 
 // The spectral half of the pitch-class analysis: an 8192-point spectrum of the latest
 // decimated samples, reduced to tonal peaks, folded onto pitch classes with a
-// self-tracking tuning reference, and accumulated with long and short memory.
+// self-tracking tuning reference, and accumulated with long and short memory. Refined
+// leaves the peaks from 1200 Hz up out of the chroma and takes the tuning from the mean
+// phase of every peak since the reset instead of following it a little each step.
 class SpectralAnalyser
 {
 public:
@@ -32,6 +35,9 @@ public:
 
     void prepare();
     void reset() noexcept;
+
+    // The rules of the following steps; they start from the reference the last step left.
+    void setProfile (EngineProfile p) noexcept { profile = p; }
 
     // Windows the ring (oldest sample at ringWrite) and, when it has signal, derives the
     // step's profiles and moves the tuning reference. sumOfSquares is that of the ring's
@@ -54,11 +60,14 @@ public:
 private:
     void windowFrame (const std::vector<float>& ring, int ringWrite) noexcept;
     void derivePitchClasses (SpectralFrame& frame, double analysisRate) noexcept;
+    void moveTuning (const spectralpeaks::Folded& folded) noexcept;
 
     RealSpectrum fft;
     spectralpeaks::PeakPicker peakPicker;
     std::vector<float> window, magnitudes, logSpectrum;
     std::vector<SpectralPeak> peaks;
+    EngineProfile profile = EngineProfile::classic;
     double tuningCents = 0.0;
+    spectralpeaks::TuningPhase tuningPhase;
     double chromaLong[numPitchClasses] {}, bassLong[numPitchClasses] {}, mixShort[numPitchClasses] {};
 };

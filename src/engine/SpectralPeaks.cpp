@@ -235,7 +235,7 @@ void suppressHarmonics (std::vector<SpectralPeak>& peaks) noexcept
                 break;
 }
 
-Folded foldOntoPitchClasses (const std::vector<SpectralPeak>& peaks, double tuningCents) noexcept
+Folded foldOntoPitchClasses (const std::vector<SpectralPeak>& peaks, double tuningCents, double upperRangeWeight) noexcept
 {
     Folded folded;
 
@@ -251,7 +251,7 @@ Folded foldOntoPitchClasses (const std::vector<SpectralPeak>& peaks, double tuni
         const double own = m * c * c;
         const int pc = analysis::positiveModulo (nearest, numPitchClasses);
         const int neighbour = analysis::positiveModulo (offset > 0.0 ? pc + 1 : pc - 1, numPitchClasses);
-        const double weight = f < tuning::upperRangeHz ? 1.0 : tuning::upperRangeWeight;
+        const double weight = f < tuning::upperRangeHz ? 1.0 : upperRangeWeight;
 
         folded.chroma[pc] += weight * own;
         folded.chroma[neighbour] += weight * (m - own);
@@ -276,5 +276,23 @@ double followTuning (double tuningCents, const Folded& folded) noexcept
 
     const double step = analysis::clampTo (tuning::tuningFollowRate * folded.weightedCents / folded.totalMagnitude, -tuning::maxTuningStepCents, tuning::maxTuningStepCents);
     return analysis::clampTo (tuningCents + step, -tuning::maxTuningCents, tuning::maxTuningCents);
+}
+
+void TuningPhase::add (const std::vector<SpectralPeak>& peaks) noexcept
+{
+    for (const auto& peak : peaks)
+    {
+        const double turns = 12.0 * std::log2 (peak.frequency / tuning::referenceFrequency);
+        re += peak.magnitude * std::cos (2.0 * analysis::pi * turns);
+        im += peak.magnitude * std::sin (2.0 * analysis::pi * turns);
+    }
+}
+
+double TuningPhase::cents (double otherwise) const noexcept
+{
+    if (re == 0.0 && im == 0.0)
+        return otherwise;
+
+    return 100.0 / (2.0 * analysis::pi) * std::atan2 (im, re);
 }
 } // namespace spectralpeaks

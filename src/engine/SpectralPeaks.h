@@ -56,8 +56,24 @@ struct Folded
     double totalMagnitude = 0.0;
 };
 
-Folded foldOntoPitchClasses (const std::vector<SpectralPeak>& peaks, double tuningCents) noexcept;
+// upperRangeWeight: the share of a peak at or above tuning::upperRangeHz that goes to the
+// chroma (the bass takes no such peak).
+Folded foldOntoPitchClasses (const std::vector<SpectralPeak>& peaks, double tuningCents, double upperRangeWeight = tuning::upperRangeWeight) noexcept;
 
 // The reference after one step of following the peaks' mean deviation.
 double followTuning (double tuningCents, const Folded& folded) noexcept;
+
+// Every peak since the reset as a unit phase, a semitone a turn, weighted by its magnitude
+// and summed: the angle of the sum is the tuning, free of the current reference, so it
+// settles at once and never wraps between a quarter tone sharp and a quarter tone flat.
+struct TuningPhase
+{
+    double re = 0.0;
+    double im = 0.0;
+
+    void add (const std::vector<SpectralPeak>& peaks) noexcept;
+
+    // In cents, within (-50, 50]; the given value while nothing has been added.
+    double cents (double otherwise) const noexcept;
+};
 } // namespace spectralpeaks

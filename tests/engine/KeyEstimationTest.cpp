@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 TEST (KeyEstimation, HeldCMajorTriadIsCMajor)
 {
     EngineHarness h (48000.0);
@@ -156,4 +158,55 @@ TEST (KeyEstimation, SoloVoiceIsRecognisedAfter200PitchFrames)
     band.feed (withBass);
     EXPECT_FALSE (band.last().vocalLike);
     EXPECT_GT (band.last().lowEnergyRatio, 0.12f);
+}
+
+namespace
+{
+// Each analysis step's weight in the long chroma, read back from its total: a step with
+// signal adds its weight (its chroma sums to 1) to the decayed total of the step before.
+std::vector<double> stepWeights (EngineProfile profile, const std::vector<float>& signal)
+{
+    EngineHarness h (48000.0);
+    h.engine.setProfile (profile);
+    std::vector<double> weights;
+    double previous = 0.0;
+    h.engine.setPublicationObserver ([&] (const KeySnapshot&)
+                                     {
+                                         const auto& chroma = KeyEngineTestAccess::spectral (h.engine).getChromaLong();
+                                         const double total = std::accumulate (std::begin (chroma), std::end (chroma), 0.0);
+                                         weights.push_back (total - std::exp (-(1024.0 / 12000.0) / 120.0) * previous);
+                                         previous = total; });
+    h.feed (signal);
+    return weights;
+}
+} // namespace
+
+// Refined divides a step's weight by 1 + 3 x its onsets over their mean: the steps on a
+// drum hit count far less than the steady chord around them, where classic lets the hit's
+// loudness count in full.
+TEST (KeyEstimation, RefinedStepsOnAHitWeighLess)
+{
+    const double rate = 48000.0;
+    auto signal = testsignals::chord ({ 48, 60, 64, 67 }, rate, 6.0, 0.05);
+    const auto hits = testsignals::clickTrack (30.0, rate, 6.0); // at 0, 2 and 4 s
+    for (size_t i = 0; i < signal.size(); ++i)
+        signal[i] += hits[i];
+
+    const auto classic = stepWeights (EngineProfile::classic, signal);
+    const auto refined = stepWeights (EngineProfile::refined, signal);
+    ASSERT_EQ (classic.size(), refined.size());
+
+    // The steps whose hop holds the hit at 2 s against those a second later.
+    const auto hop = 1024.0 / 12000.0;
+    const auto stepAt = [&] (double seconds)
+    { return (size_t) (seconds / hop); };
+    double hitShare = 1e9, steadyShare = 0.0;
+    for (size_t k = stepAt (2.0); k <= stepAt (2.0) + 1; ++k)
+        hitShare = std::min (hitShare, refined[k] / classic[k]);
+    for (size_t k = stepAt (3.0); k < stepAt (3.5); ++k)
+        steadyShare += refined[k] / classic[k] / (double) (stepAt (3.5) - stepAt (3.0));
+
+    EXPECT_LT (hitShare, 0.5 * steadyShare) << "hit " << hitShare << ", steady " << steadyShare;
+    for (size_t k = 0; k < classic.size(); ++k)
+        ASSERT_LE (refined[k], classic[k] + 1e-9) << "step " << k;
 }

@@ -199,7 +199,7 @@ TEST (KeyScoring, EachProfileRanksTheWorkedCases)
 
         // The profile as the engine mixes it for the source; no instrumental bass.
         double mixed[12];
-        mixChroma (row.source, row.vocalLike, row.input.profile, noBass, row.input.profile, mixed);
+        mixChroma (row.profile, row.source, row.vocalLike, row.input.profile, noBass, row.input.profile, mixed);
 
         const auto context = keyContextFor (row.profile, row.source, row.vocalLike, noBass, row.input.keyHint);
         const auto ranked = scorer.rankKeys (mixed, chords, context);
@@ -261,4 +261,50 @@ TEST (ChordEvidence, UnsureChordsChangeNothingAndTheHintIsSetOnce)
         evidence.detect (gMajor, none, 1.0, hop, 3.0 + i);
     EXPECT_EQ (evidence.getKeyHint(), 0);
     EXPECT_GT (evidence.getLong()[7], evidence.getLong()[0]);
+}
+
+// A C major scale with a strong tonic over a bass that only plays G: at classic's 0.6 the
+// bass outweighs the tonic and G major wins (by 0.077); at refined's 0.3 C major does (by
+// 0.040). The voice blend takes the same instrumental mix.
+TEST (KeyScoring, RefinedDecisionMixesHalfAsMuchBass)
+{
+    const double chroma[12] { 5, 0, 2, 0, 3, 2, 0, 3, 0, 2, 0, 2 };
+    double bass[12] {};
+    bass[7] = 1.0;
+    const double silentVoice[12] {};
+    const int beat = 1, autoMode = 0;
+
+    KeyScorer scorer;
+    const struct
+    {
+        EngineProfile profile;
+        int key;
+        double score, runnerUpScore;
+    } rows[] = {
+        { EngineProfile::classic, 7, 0.776031, 0.698856 },
+        { EngineProfile::refined, 0, 0.847943, 0.807614 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (profileName (row.profile));
+        double mixed[12];
+        mixChroma (row.profile, beat, false, chroma, bass, silentVoice, mixed);
+        const double share = row.profile == EngineProfile::refined ? 0.3 : 0.6;
+        EXPECT_NEAR (mixed[0], 5.0 / 19.0, 1e-12);
+        EXPECT_NEAR (mixed[7], 3.0 / 19.0 + share, 1e-12);
+
+        const auto ranked = scorer.rankKeys (mixed, noChords, keyContextFor (row.profile, beat, false, bass, -1));
+        EXPECT_EQ (ranked.keys[0], row.key) << keyName (ranked.keys[0]);
+        EXPECT_EQ (ranked.keys[1], 7 - row.key);
+        EXPECT_NEAR (ranked.scores[0], row.score, 1e-6);
+        EXPECT_NEAR (ranked.scores[1], row.runnerUpScore, 1e-6);
+
+        // Auto hearing a voice: half the same instrumental mix, half the voice profile.
+        double withVoice[12];
+        const double voice[12] { 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0 };
+        mixChroma (row.profile, autoMode, true, chroma, bass, voice, withVoice);
+        for (int i = 0; i < 12; ++i)
+            EXPECT_NEAR (withVoice[i], 0.5 * mixed[i] + 0.5 * voice[i], 1e-12) << i;
+    }
 }

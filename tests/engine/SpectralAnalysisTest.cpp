@@ -361,3 +361,73 @@ TEST (SpectralPeaks, LocalMeanIsExactlyTheBinByBinMean)
         }
     }
 }
+
+namespace
+{
+// Sines at the given MIDI notes, all moved by the same number of cents.
+std::vector<float> detunedNotes (const std::vector<int>& notes, double cents, double sampleRate, double seconds)
+{
+    std::vector<float> out ((size_t) (seconds * sampleRate));
+    for (int note : notes)
+    {
+        const auto partial = testsignals::sine (440.0 * std::pow (2.0, (note - 69 + cents / 100.0) / 12.0), sampleRate, seconds, 0.08);
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] += partial[i];
+    }
+    return out;
+}
+
+// The tuning reference after every analysis step of a refined engine fed the signal.
+std::vector<double> refinedTuningBySteps (const std::vector<float>& signal)
+{
+    EngineHarness h (48000.0);
+    h.engine.setProfile (EngineProfile::refined);
+    std::vector<double> tuning;
+    h.engine.setPublicationObserver ([&] (const KeySnapshot&)
+                                     { tuning.push_back (KeyEngineTestAccess::spectral (h.engine).getTuningCents()); });
+    h.feed (signal);
+    return tuning;
+}
+} // namespace
+
+// Refined takes the tuning from the mean phase of the peaks: it is there within a few
+// steps, and a tone just short of a quarter tone off keeps its side.
+TEST (SpectralAnalysis, RefinedTuningIsTheMeanPhaseOfThePeaks)
+{
+    const std::vector<int> notes { 57, 62, 66, 69, 74, 81, 86 }; // 220 Hz to 1175 Hz, D major
+    for (double cents : { 30.0, -45.0, 49.0, -49.0 })
+    {
+        SCOPED_TRACE (cents);
+        const auto tuning = refinedTuningBySteps (detunedNotes (notes, cents, 48000.0, 2.0));
+        ASSERT_GT (tuning.size(), 20u);
+
+        for (size_t step = 0; step < tuning.size(); ++step)
+        {
+            ASSERT_GT (tuning[step] * cents, 0.0) << "step " << step;
+            if (step >= 4)
+            {
+                ASSERT_NEAR (tuning[step], cents, 1.0) << "step " << step;
+            }
+        }
+    }
+}
+
+// Refined lets the peaks from 1200 Hz up move the tuning, but gives them no share of the
+// chroma: a spectrum of nothing else leaves it empty. Classic gives them 0.55.
+TEST (SpectralAnalysis, RefinedChromaLeavesOutPeaksFrom1200Hz)
+{
+    const auto high = detunedNotes ({ 88, 93 }, 20.0, 48000.0, 2.0); // E6 and A6, 1.3 and 1.8 kHz
+
+    EngineHarness refined (48000.0);
+    refined.engine.setProfile (EngineProfile::refined);
+    refined.feed (high);
+    const auto& spectral = KeyEngineTestAccess::spectral (refined.engine);
+    EXPECT_GT (KeyEngineTestAccess::activeSeconds (refined.engine), 1.0);
+    EXPECT_EQ (sum (spectral.getChromaLong()), 0.0);
+    EXPECT_EQ (sum (spectral.getBassLong()), 0.0);
+    EXPECT_NEAR (spectral.getTuningCents(), 20.0, 1.0);
+
+    EngineHarness classic (48000.0);
+    classic.feed (high);
+    EXPECT_GT (sum (KeyEngineTestAccess::spectral (classic.engine).getChromaLong()), 1.0);
+}

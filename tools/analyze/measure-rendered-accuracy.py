@@ -5,8 +5,9 @@
 
 Renders with fluidsynth and the FluidR3 General MIDI soundfont (scripts/setup.sh installs
 both), analyses every file with vyr-key-analyze under --profile classic and refined, and
-prints Markdown tables: the 24-key progressions, solo melodies (flute and choir), drum
-grooves from 70 to 180 BPM, and key changes half-way through a piece.
+prints Markdown tables: the 24-key progressions, solo melodies (flute and choir), both of
+them detuned by -45, -25, +25 and +45 cents (sox speed), drum grooves from 70 to 180 BPM,
+and key changes half-way through a piece.
 """
 
 import json
@@ -227,6 +228,48 @@ def key_table(title, analyser, items, bpm, *options):
         f"score {totals[p] / len(items):.3f}**" for p in PROFILES) + " |")
 
 
+DETUNINGS = (-45, -25, 25, 45)
+
+
+def detune_all(items):
+    """items: (label, key, wav); returns {cents: [(label, key, detuned wav)]}, resampled with
+    sox speed, which moves every pitch by the same number of cents."""
+    detuned = {}
+    processes = []
+    for cents in DETUNINGS:
+        detuned[cents] = []
+        for label, key, wav in items:
+            out = f"{wav[:-4]}-detuned{cents:+d}.wav"
+            detuned[cents].append((label, key, out))
+            if not os.path.exists(out):
+                processes.append(subprocess.Popen(["sox", wav, out, "speed", f"{cents}c"]))
+                if len(processes) >= 6:
+                    processes.pop(0).wait()
+    for process in processes:
+        process.wait()
+    return detuned
+
+
+def detuned_table(analyser, groups):
+    """groups: (name, items), items (label, key, wav): the same pieces detuned, analysed with
+    source AUTO; a cell per group and profile."""
+    print("\n### Detuned copies (sox speed), source AUTO: the undetuned key found\n")
+    print("| cents | " + " | ".join(f"{p}: {name}" for p in PROFILES for name, _ in groups) + " |")
+    print("|---|" + "---|" * (len(PROFILES) * len(groups)))
+    detuned = [(name, detune_all(items)) for name, items in groups]
+    for cents in DETUNINGS:
+        cells = []
+        for p in PROFILES:
+            for _, by_cents in detuned:
+                cases = by_cents[cents]
+                results = analyse(analyser, [w for _, _, w in cases], p)
+                found = sum(r["key"] == key for r, (_, key, _) in zip(results, cases))
+                score = sum(mirex(key, r["key"]) for r, (_, key, _) in zip(results, cases)) / len(cases)
+                missed = [label for r, (label, key, _) in zip(results, cases) if r["key"] != key]
+                cells.append(f"{found}/{len(cases)}, score {score:.3f}" + (f" (missed: {', '.join(missed)})" if missed else ""))
+        print(f"| {cents:+d} | " + " | ".join(cells) + " |")
+
+
 def tempo_table(analyser, items):
     """items: (bpm, wav)"""
     print("\n### Drum grooves\n")
@@ -311,6 +354,7 @@ def main():
     key_table("Chord progressions, all 24 keys (piano, bass, flute, drums)", analyser, progressions, 100)
     key_table("Solo melodies, source AUTO", analyser, [(l, k, w) for l, k, w, _ in melodies], 90)
     key_table("Solo melodies, source VOZ", analyser, [(l, k, w) for l, k, w, _ in melodies], 90, "--source", "voz")
+    detuned_table(analyser, [("progressions", progressions), ("melodies", [(l, k, w) for l, k, w, _ in melodies])])
     tempo_table(analyser, grooves)
     modulation_table(analyser, change_files, 30.0)
 
