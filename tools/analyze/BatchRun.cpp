@@ -12,7 +12,6 @@
 #include "platform/StandardStreams.h"
 
 #include <atomic>
-#include <iostream>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -259,7 +258,8 @@ int runBatch (const AnalyzeOptions& options)
 {
     InputSettings inputSettings;
     inputSettings.includeHidden = options.includeHidden;
-    auto inputs = collectInputs (options.inputs, inputSettings, std::cin, printNotice);
+    inputSettings.nulSeparated = options.nulSeparatedList;
+    auto inputs = collectInputs (options.inputs, inputSettings, readStandardInput, printNotice);
 
     std::vector<std::string> paths;
     for (const auto& item : inputs.items)
