@@ -92,7 +92,7 @@ public:
 
         if (options.output == OutputStyle::trace)
             for (size_t i = 0; i < items.size(); ++i)
-                traces.push_back (std::make_unique<TraceSpool> ([this] (const std::string& text)
+                traces.push_back (std::make_unique<TraceSpool> (spoolFiles, [this] (const std::string& text)
                                                                 { print (text); }));
     }
 
@@ -132,6 +132,9 @@ private:
         if (! stopped)
             reports[index] = makeReport (analyseSafely (index), items[index], options.output);
 
+        if (! traces.empty())
+            traces[index]->finishWriting();
+
         progress[index] = 1.0f; // failures end early
         ++finished;
     }
@@ -169,6 +172,9 @@ private:
         if (stopped)
             return;
 
+        if (! traces.empty())
+            noteLostTrace (report, index);
+
         tally (report);
 
         if (! report.output.empty())
@@ -187,6 +193,19 @@ private:
         if (delivered < count && ! traces.empty())
             traces[(size_t) delivered]->goLive();
         showProgress();
+    }
+
+    // A file whose trace lines could not all be kept has failed, whatever its analysis gave.
+    void noteLostTrace (FileReport& report, size_t index)
+    {
+        const auto lost = traces[index]->failure();
+
+        if (lost.empty())
+            return;
+
+        report.outcome = FileOutcome::failed;
+        report.silent = false;
+        report.error += "vyr-key-analyze: " + items[index].path + ": " + lost + "\n";
     }
 
     void tally (const FileReport& report)
@@ -246,6 +265,7 @@ private:
     ProgressLine progressLine;
     CheckedOutput out { stdout };
     std::mutex outLock;
+    TraceSpoolFiles spoolFiles;
     std::vector<std::unique_ptr<TraceSpool>> traces; // with --trace: each file's lines until printed
     RunCounts counts;
     std::atomic<bool> stopped { false };
