@@ -122,8 +122,7 @@ TEST (AnalyzeTraceSpool, ATraceThatFindsTheTemporaryFolderFullFailsItsFile)
 
     // The small disk covers the temporary folder; the fixtures are reached from the folder
     // the run starts in.
-    const auto run = runOnSmallDisk (juce::File ("/tmp"), 64, "export TMPDIR=\"$0\"\nexec \"$@\"\n",
-                                     { VYR_ANALYZE_PATH, "--trace", "--jobs", "2", "first.wav", "middle.wav", "last.wav" }, folder.path());
+    const auto run = runOnSmallDisk (juce::File ("/tmp"), 64, "export TMPDIR=\"$0\"\nexec \"$@\"\n", { VYR_ANALYZE_PATH, "--trace", "--jobs", "2", "first.wav", "middle.wav", "last.wav" }, folder.path());
 
     ASSERT_NE (run.status, 97) << "no small disk could be made: " << run.err;
     EXPECT_EQ (run.status, 1);
