@@ -294,6 +294,9 @@ int runBatch (const AnalyzeOptions& options)
         return 1;
     }
 
+    if (! library.startNotice().empty())
+        printNotice (library.startNotice());
+
     Batch batch (options, std::move (inputs.items), library);
     auto counts = batch.run();
     counts.failed += inputs.problems;

@@ -3,12 +3,14 @@
 #include "DecodedAudioCompare.h"
 #include "ResultFormat.h"
 #include "SnapshotJson.h"
+#include "StoredRows.h"
 #include "base/Version.h"
 #include "platform/AbsolutePath.h"
 #include "platform/PathNames.h"
 #include "tags/KeyTagging.h"
 #include "tags/SafeFileRewrite.h"
 
+#include <algorithm>
 #include <set>
 
 namespace
@@ -67,9 +69,18 @@ LibraryRun::~LibraryRun()
 
 bool LibraryRun::start (const std::vector<std::string>& files, std::string& error)
 {
+    // The database first: while another run holds it, that run's copies are left alone.
+    if (! openDatabase (error))
+        return false;
+
     if (options.library.writeTags && ! options.library.dryRun)
         sweepFolders (files);
 
+    return true;
+}
+
+bool LibraryRun::openDatabase (std::string& error)
+{
     if (options.library.database.isEmpty())
         return true;
 
@@ -79,14 +90,21 @@ bool LibraryRun::start (const std::vector<std::string>& files, std::string& erro
 
     if (database == nullptr || ! database->loadAll (rows, error))
     {
-        error = file + ": " + error + "; it was left unchanged";
+        error = file + ": " + error + (database != nullptr ? "; it was left unchanged" : "");
         database.reset();
         return false;
     }
 
+    rows.erase (std::remove_if (rows.begin(), rows.end(), [this] (const StoredResult& row)
+                                { return row.profile != profile; }),
+                rows.end());
+
+    // Their files are analysed again, and their rows replaced.
+    if (const int unusable = leaveOutUnusableRows (rows); unusable > 0)
+        notice = file + ": " + std::to_string (unusable) + " stored results hold values out of range or cannot be read; their files are analysed again";
+
     for (auto& row : rows)
-        if (row.profile == profile)
-            stored[row.path] = std::move (row);
+        stored[row.path] = std::move (row);
 
     writer = std::make_unique<DatabaseWriter> (*database);
     return true;

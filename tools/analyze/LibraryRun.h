@@ -35,7 +35,11 @@ public:
     // Stores what is pending; false, with a message, when the database could not be written.
     bool finish (std::string& error);
 
+    // A line for the user about the stored results, from start(), or empty.
+    const std::string& startNotice() const noexcept { return notice; }
+
 private:
+    bool openDatabase (std::string& error);
     bool reuseStoredResult (const StoredResult& row, LibraryOutcome& outcome) const;
     void writeTags (const std::string& path, LibraryOutcome& outcome) const;
     void storeResult (const std::string& path, const FileFingerprint& before, const LibraryOutcome& outcome);
@@ -46,4 +50,5 @@ private:
     std::unique_ptr<ResultDatabase> database;
     std::unique_ptr<DatabaseWriter> writer;
     std::map<std::string, StoredResult> stored; // by path, for this run's profile
+    std::string notice;
 };
