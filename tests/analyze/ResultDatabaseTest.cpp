@@ -269,7 +269,7 @@ TEST (ResultDatabase, SettingUpWaitsForAnotherConnectionToLetGo)
 
 // A run holds its database to itself: a second one says so at once instead of analysing
 // beside it, in the same process as in another.
-TEST (ResultDatabaseDisk, ASecondRunOnADatabaseInUseIsToldAtOnce)
+TEST (ResultDatabase, ASecondRunOnADatabaseInUseIsToldAtOnce)
 {
     FixtureFolder folder;
     const auto file = folder.file ("library.db");

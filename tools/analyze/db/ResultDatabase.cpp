@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -261,7 +262,7 @@ bool configure (sqlite3* db, std::string& error)
 
     if (! queryText (db, "PRAGMA journal_mode = WAL", mode) || mode != "wal")
     {
-        error = "cannot be switched to WAL mode (" + sqliteError (db) + ")";
+        error = "cannot be switched to WAL mode (" + failureOf (db) + ")";
         return false;
     }
 
@@ -272,7 +273,16 @@ bool configure (sqlite3* db, std::string& error)
 // apart from the bytes SQLite locks.
 constexpr std::int64_t runLockByte = std::int64_t (1) << 62;
 
-bool fileExists (const std::string& file, bool& regular);
+bool fileExists (const std::string& file, bool& regular)
+{
+    FileStatus info;
+
+    if (statusOfPath (file, info) != 0)
+        return false;
+
+    regular = info.kind == FileKind::regular;
+    return true;
+}
 
 // The files SQLite keeps beside a database: its journal, write-ahead log and shared memory.
 // Those a failed attempt made are removed again, so a refused database is left as it was.
@@ -311,7 +321,8 @@ std::string immutableUri (const std::string& file)
 {
     std::string uri = "file:";
 #ifdef _WIN32
-    uri += "/";
+    if (file.size() > 1 && file[1] == ':')
+        uri += "/"; // file:/C:/...
 #endif
 
     for (const char byte : file)
@@ -330,16 +341,6 @@ std::string immutableUri (const std::string& file)
     return uri + "?immutable=1";
 }
 
-bool fileExists (const std::string& file, bool& regular)
-{
-    FileStatus info;
-
-    if (statusOfPath (file, info) != 0)
-        return false;
-
-    regular = info.kind == FileKind::regular;
-    return true;
-}
 } // namespace
 
 ResultDatabase::ResultDatabase (sqlite3* connection)
