@@ -376,20 +376,24 @@ std::unique_ptr<ResultDatabase> ResultDatabase::open (const std::string& file, b
 
     const Companions companions (file);
     auto lock = std::make_unique<FileLock>();
+    const int locked = exists && ! regular ? 0 : lock->tryLock (file, runLockByte);
     std::unique_ptr<ResultDatabase> database;
+
+    if (locked == EWOULDBLOCK)
+    {
+        error = "is in use by another run of vyr-key-analyze; run again once it has finished";
+        return nullptr; // a file another run holds, and what is beside it, is never removed
+    }
 
     if (exists && ! regular)
         error = "is not a regular file";
-    else if (const int locked = lock->tryLock (file, runLockByte); locked != 0)
-        error = locked == EWOULDBLOCK ? "is in use by another run of vyr-key-analyze; run again once it has finished"
-                                      : "cannot be written (" + reasonOfErrno (locked) + ")";
+    else if (locked != 0)
+        error = "cannot be written (" + reasonOfErrno (locked) + ")";
     else
         database = openLocked (file, error);
 
     if (database != nullptr)
         database->runLock = std::move (lock);
-    else if (error.rfind ("is in use", 0) == 0)
-        ; // a file another run holds, and what is beside it, is never removed
     else
     {
         lock.reset();
