@@ -266,3 +266,26 @@ TEST (ResultDatabase, SettingUpWaitsForAnotherConnectionToLetGo)
         EXPECT_TRUE (database->storeAll (rows, error)) << error;
     }
 }
+
+// A run holds its database to itself: a second one says so at once instead of analysing
+// beside it, in the same process as in another.
+TEST (ResultDatabase, ASecondRunOnADatabaseInUseIsToldAtOnce)
+{
+    FixtureFolder folder;
+    const auto file = folder.file ("library.db");
+    std::string error;
+    auto first = ResultDatabase::open (pathOf (file), true, error);
+    ASSERT_NE (first, nullptr) << error;
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_EQ (ResultDatabase::open (pathOf (file), true, error), nullptr);
+    EXPECT_EQ (error, "is in use by another run of vyr-key-analyze; run again once it has finished");
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 5000.0) << "it waited for the other run";
+
+    // Reading for an export goes on beside the run.
+    auto reader = ResultDatabase::openToRead (pathOf (file), error);
+    ASSERT_NE (reader, nullptr) << error;
+
+    first.reset();
+    EXPECT_NE (ResultDatabase::open (pathOf (file), true, error), nullptr) << error;
+}

@@ -13,7 +13,6 @@
 #include "platform/StandardStreams.h"
 
 #include <atomic>
-#include <iostream>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -95,7 +94,7 @@ public:
 
         if (options.output == OutputStyle::trace)
             for (size_t i = 0; i < items.size(); ++i)
-                traces.push_back (std::make_unique<TraceSpool> ([this] (const std::string& text)
+                traces.push_back (std::make_unique<TraceSpool> (spoolFiles, [this] (const std::string& text)
                                                                 { print (text); }));
     }
 
@@ -134,6 +133,9 @@ private:
     {
         if (! stopped)
             reports[index] = makeReport (analyseSafely (index), items[index], options.output);
+
+        if (! traces.empty())
+            traces[index]->finishWriting();
 
         progress[index] = 1.0f; // failures end early
         ++finished;
@@ -185,6 +187,9 @@ private:
         if (stopped)
             return;
 
+        if (! traces.empty())
+            noteLostTrace (report, index);
+
         tally (report);
 
         if (! report.output.empty())
@@ -203,6 +208,19 @@ private:
         if (delivered < count && ! traces.empty())
             traces[(size_t) delivered]->goLive();
         showProgress();
+    }
+
+    // A file whose trace lines could not all be kept has failed, whatever its analysis gave.
+    void noteLostTrace (FileReport& report, size_t index)
+    {
+        const auto lost = traces[index]->failure();
+
+        if (lost.empty())
+            return;
+
+        report.outcome = FileOutcome::failed;
+        report.silent = false;
+        report.error += "vyr-key-analyze: " + items[index].path + ": " + lost + "\n";
     }
 
     void tally (const FileReport& report)
@@ -272,6 +290,7 @@ private:
     ProgressLine progressLine;
     CheckedOutput out { stdout };
     std::mutex outLock;
+    TraceSpoolFiles spoolFiles;
     std::vector<std::unique_ptr<TraceSpool>> traces; // with --trace: each file's lines until printed
     RunCounts counts;
     std::atomic<bool> stopped { false };
@@ -284,7 +303,8 @@ int runBatch (const AnalyzeOptions& options)
 {
     InputSettings inputSettings;
     inputSettings.includeHidden = options.includeHidden;
-    auto inputs = collectInputs (options.inputs, inputSettings, std::cin, printNotice);
+    inputSettings.nulSeparated = options.nulSeparatedList;
+    auto inputs = collectInputs (options.inputs, inputSettings, readStandardInput, printNotice);
 
     std::vector<std::string> paths;
     for (const auto& item : inputs.items)
@@ -302,6 +322,9 @@ int runBatch (const AnalyzeOptions& options)
         printNotice (libraryError);
         return 1;
     }
+
+    if (! library.startNotice().empty())
+        printNotice (library.startNotice());
 
     Batch batch (options, std::move (inputs.items), std::move (repeats), library);
     auto counts = batch.run();

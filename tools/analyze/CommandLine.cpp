@@ -1,5 +1,9 @@
 #include "CommandLine.h"
 
+#include "InputList.h"
+
+#include <algorithm>
+
 namespace
 {
 constexpr int maxJobs = 1024;
@@ -75,13 +79,36 @@ void splitInlineValue (const juce::String& argument, juce::String& name, juce::S
     value = hasValue ? argument.substring (equals + 1) : juce::String();
 }
 
+// Options that also have a one-letter name, as other tools spell them.
+const char* longNameOf (const juce::String& name)
+{
+    return name == "-0" ? "--null" : nullptr;
+}
+
+const char* shortNameOf (const juce::String& name)
+{
+    return name == "--null" ? "-0" : nullptr;
+}
+
 const OptionRule* findRule (const juce::String& name)
 {
+    const auto* longName = longNameOf (name);
+
     for (const auto& rule : optionRules())
-        if (name == rule.name)
+        if (name == rule.name || (longName != nullptr && juce::String (longName) == rule.name))
             return &rule;
 
     return nullptr;
+}
+
+juce::String checkListOptions (const AnalyzeOptions& options)
+{
+    const bool readsList = std::find (options.inputs.begin(), options.inputs.end(), "-") != options.inputs.end();
+
+    if (options.nulSeparatedList && ! readsList)
+        return "-0 (--null) is for a list of paths on standard input: give \"-\" among the paths";
+
+    return {};
 }
 
 class Parser
@@ -113,6 +140,9 @@ public:
 
         if (result.error.isEmpty())
             result.error = checkLibraryOptions (result.options.library, ! result.options.inputs.empty());
+
+        if (result.error.isEmpty())
+            result.error = checkListOptions (result.options);
 
         result.valid = result.error.isEmpty();
         return result;
@@ -166,6 +196,8 @@ const std::vector<OptionRule>& optionRules()
           { return chooseOutput (o, OutputStyle::csv); } },
         { "--trace", nullptr, "one JSON object per line for every publication step", [] (AnalyzeOptions& o, const juce::String&)
           { return chooseOutput (o, OutputStyle::trace); } },
+        { "--null", nullptr, "the list read from \"-\" ends each path with a NUL byte, not a line end (as find -print0 and xargs -0)", [] (AnalyzeOptions& o, const juce::String&)
+          { o.nulSeparatedList = true; return juce::String(); } },
         { "--jobs", "N", "files analysed in parallel (default: the number of cores)", parseJobs },
         { "--hidden", nullptr, "also read hidden files and folders (names starting with \".\") inside folders", [] (AnalyzeOptions& o, const juce::String&)
           { o.includeHidden = true; return juce::String(); } },
@@ -203,12 +235,14 @@ juce::String usageText()
                         "Estimates the key and tempo of each audio file: WAV, AIFF, FLAC, Ogg Vorbis, Opus, MP3,\n"
                         "AAC/M4A, ALAC and every other format FFmpeg reads. A PATH is a file, a folder (read with\n"
                         "all its subfolders, in the byte order of the paths; files without audio in it are passed\n"
-                        "over), or \"-\" to read further paths from standard input, one a line.\n"
-                        "\n";
+                        "over), or \"-\" to read further paths from standard input, one a line (or, with -0,\n"
+                        "each ended by a NUL byte). A list holding a NUL byte without -0, a line longer than\n";
+    text << juce::String ((juce::int64) longestListedPath) << " bytes or a standard input that cannot be read is reported, and none of it used.\n\n";
 
     for (const auto& rule : optionRules())
     {
-        auto left = juce::String (rule.name) + (rule.valueName != nullptr ? juce::String (" ") + rule.valueName : juce::String());
+        const auto* shortName = shortNameOf (rule.name);
+        auto left = (shortName != nullptr ? juce::String (shortName) + ", " : juce::String()) + rule.name + (rule.valueName != nullptr ? juce::String (" ") + rule.valueName : juce::String());
         text << "  " << left.paddedRight (' ', 16) << " " << rule.help << "\n";
     }
 

@@ -29,6 +29,7 @@ struct AnalyzeOptions
     DecoderChoice decoder = DecoderChoice::automatic;
     bool includeHidden = false; // hidden files and folders inside the folders given
     bool forceSummary = false; // the end summary even when stderr is not a terminal
+    bool nulSeparatedList = false; // "-" reads paths each ended by a NUL byte, not a line end
 
     // Files, folders, and "-" for a list of paths on standard input, as given: the bytes
     // of each path, which need not be valid UTF-8.

@@ -3,6 +3,7 @@
 #include "JsonWriter.h"
 #include "ResultFormat.h"
 #include "SnapshotJson.h"
+#include "StoredRows.h"
 #include "db/ResultDatabase.h"
 
 #include <cstdio>
@@ -60,17 +61,18 @@ int runDatabaseExport (const AnalyzeOptions& options)
 {
     const auto file = options.library.database.toStdString();
     std::string error;
-    auto database = ResultDatabase::open (file, false, error);
+    auto database = ResultDatabase::openToRead (file, error);
     std::vector<StoredResult> rows;
 
     if (database == nullptr || ! database->loadAll (rows, error))
     {
-        std::fprintf (stderr, "vyr-key-analyze: %s: %s; it was left unchanged\n", file.c_str(), error.c_str());
+        const char* unchanged = database != nullptr ? "; it was left unchanged" : "";
+        std::fprintf (stderr, "vyr-key-analyze: %s: %s%s\n", file.c_str(), error.c_str(), unchanged);
         return 1;
     }
 
     const bool csv = options.library.exportFormat == ExportFormat::csv;
-    int unreadable = 0;
+    int unreadable = leaveOutUnusableRows (rows);
 
     if (csv)
         std::fputs ((withoutLineEnd (formatCsvHeader()) + ",profile,engineVersion\n").c_str(), stdout);
@@ -86,7 +88,7 @@ int runDatabaseExport (const AnalyzeOptions& options)
     }
 
     if (unreadable > 0)
-        std::fprintf (stderr, "vyr-key-analyze: %s: %d stored results could not be read\n", file.c_str(), unreadable);
+        std::fprintf (stderr, "vyr-key-analyze: %s: %d stored results could not be read or hold values out of range; they were left out\n", file.c_str(), unreadable);
 
     if (std::fflush (stdout) != 0 || std::ferror (stdout))
     {

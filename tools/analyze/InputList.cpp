@@ -18,6 +18,95 @@ constexpr int deepestFolder = 256;
 
 using FolderId = std::pair<std::uint64_t, std::uint64_t>;
 
+// Splits the list on standard input into its paths: false, with the reason, when it cannot
+// be read or is not a list of paths.
+class ListReader
+{
+public:
+    ListReader (const ListSource& sourceToRead, bool nulSeparated)
+        : source (sourceToRead)
+        , separator (nulSeparated ? '\0' : '\n')
+    {
+    }
+
+    bool read (std::vector<std::string>& paths, std::string& problem)
+    {
+        std::vector<char> buffer (1 << 16);
+
+        for (;;)
+        {
+            const auto got = source (buffer.data(), buffer.size());
+
+            if (got < 0)
+            {
+                problem = std::string ("the list of paths cannot be read (") + std::strerror (errno) + ")";
+                return false;
+            }
+
+            if (got == 0)
+                return entry.empty() || finishEntry (paths, problem);
+
+            for (std::int64_t i = 0; i < got; ++i)
+                if (! take (buffer[(size_t) i], paths, problem))
+                    return false;
+        }
+    }
+
+private:
+    bool take (char c, std::vector<std::string>& paths, std::string& problem)
+    {
+        if (c == separator)
+            return finishEntry (paths, problem);
+
+        if (c == '\0')
+        {
+            problem = where() + " holds a NUL byte (for paths each ended by a NUL byte, as find -print0 writes them, give -0)" + notUsed;
+            return false;
+        }
+
+        if (entry.size() >= longestListedPath)
+        {
+            problem = where() + " is longer than " + std::to_string (longestListedPath) + " bytes" + notUsed;
+            return false;
+        }
+
+        entry += c;
+        return true;
+    }
+
+    bool finishEntry (std::vector<std::string>& paths, std::string& problem)
+    {
+        if (separator == '\n' && ! entry.empty() && entry.back() == '\r')
+            entry.pop_back();
+
+        // Two NUL bytes in a row name no file (and /dev/zero would never end).
+        if (separator == '\0' && entry.empty())
+        {
+            problem = where() + " is empty" + notUsed;
+            return false;
+        }
+
+        if (! entry.empty())
+            paths.push_back (std::move (entry));
+
+        entry.clear();
+        ++number;
+        return true;
+    }
+
+    std::string where() const
+    {
+        return (separator == '\n' ? "line " : "path ") + std::to_string (number) + " of the list";
+    }
+
+    static constexpr const char* notUsed = "; the list was not used";
+
+    const ListSource& source;
+    const char separator;
+    std::string entry;
+    std::int64_t number = 1;
+};
+
 class Collector
 {
 public:
@@ -27,7 +116,7 @@ public:
     {
     }
 
-    void addPath (const std::string& path, std::istream& pathsOnStdin)
+    void addPath (const std::string& path, const ListSource& pathsOnStdin)
     {
         if (path == "-")
         {
@@ -46,18 +135,19 @@ public:
     InputList take() { return std::move (list); }
 
 private:
-    void addListFrom (std::istream& in)
+    void addListFrom (const ListSource& source)
     {
-        std::string line;
+        std::vector<std::string> paths;
+        std::string failure;
 
-        while (std::getline (in, line))
+        if (! ListReader (source, settings.nulSeparated).read (paths, failure))
         {
-            if (! line.empty() && line.back() == '\r')
-                line.pop_back();
-
-            if (! line.empty())
-                addPath (line, in);
+            problem ("standard input: " + failure);
+            return;
         }
+
+        for (const auto& path : paths)
+            addPath (path, source);
     }
 
     void addFolder (const std::string& folder, const FileStatus& info)
@@ -134,7 +224,7 @@ private:
 
 InputList collectInputs (const std::vector<std::string>& paths,
                          const InputSettings& settings,
-                         std::istream& pathsOnStdin,
+                         const ListSource& pathsOnStdin,
                          const std::function<void (const std::string&)>& report)
 {
     Collector collector (settings, report);

@@ -3,12 +3,15 @@
 #include "DecodedAudioCompare.h"
 #include "ResultFormat.h"
 #include "SnapshotJson.h"
+#include "StoredRows.h"
 #include "base/Version.h"
 #include "platform/AbsolutePath.h"
+#include "platform/FileStatus.h"
 #include "platform/PathNames.h"
 #include "tags/KeyTagging.h"
 #include "tags/SafeFileRewrite.h"
 
+#include <algorithm>
 #include <set>
 
 namespace
@@ -67,41 +70,53 @@ LibraryRun::~LibraryRun()
 
 bool LibraryRun::start (const std::vector<std::string>& files, std::string& error)
 {
+    // The database first: while another run holds it, that run's copies are left alone.
+    if (! openDatabase (error))
+        return false;
+
     if (options.library.writeTags && ! options.library.dryRun)
         sweepFolders (files);
-
-    if (options.library.database.isEmpty())
-        return true;
-
-    if (! openDatabase (error))
-    {
-        error = options.library.database.toStdString() + ": " + error + "; it was left unchanged";
-        database.reset();
-        return false;
-    }
-
-    // A dry run reads the stored results as a real run would, and stores nothing.
-    if (database != nullptr && ! options.library.dryRun)
-        writer = std::make_unique<DatabaseWriter> (*database);
 
     return true;
 }
 
 bool LibraryRun::openDatabase (std::string& error)
 {
+    if (options.library.database.isEmpty())
+        return true;
+
     const auto file = options.library.database.toStdString();
-    database = options.library.dryRun ? ResultDatabase::openForReading (file, error) : ResultDatabase::open (file, true, error);
+    const bool dryRun = options.library.dryRun;
+    FileStatus status;
+
+    // A dry run reads the stored results as a real run would and stores nothing; before the
+    // first real run there is nothing to read, and no file is made.
+    if (dryRun && statusOfPath (file, status) != 0)
+        return true;
+
+    database = dryRun ? ResultDatabase::openToRead (file, error) : ResultDatabase::open (file, true, error);
     std::vector<StoredResult> rows;
 
-    if (database == nullptr)
-        return error.empty(); // a dry run before the first real one: nothing is stored yet
-
-    if (! database->loadAll (rows, error))
+    if (database == nullptr || ! database->loadAll (rows, error))
+    {
+        error = file + ": " + error + (database != nullptr ? "; it was left unchanged" : "");
+        database.reset();
         return false;
+    }
+
+    rows.erase (std::remove_if (rows.begin(), rows.end(), [this] (const StoredResult& row)
+                                { return row.profile != profile; }),
+                rows.end());
+
+    // Their files are analysed again, and their rows replaced.
+    if (const int unusable = leaveOutUnusableRows (rows); unusable > 0)
+        notice = file + ": " + std::to_string (unusable) + " stored results hold values out of range or cannot be read; their files are analysed again";
 
     for (auto& row : rows)
-        if (row.profile == profile)
-            stored[row.path] = std::move (row);
+        stored[row.path] = std::move (row);
+
+    if (! dryRun)
+        writer = std::make_unique<DatabaseWriter> (*database);
 
     return true;
 }

@@ -36,6 +36,9 @@ public:
     // Stores what is pending; false, with a message, when the database could not be written.
     bool finish (std::string& error);
 
+    // A line for the user about the stored results, from start(), or empty.
+    const std::string& startNotice() const noexcept { return notice; }
+
 private:
     bool openDatabase (std::string& error);
     bool reuseStoredResult (const StoredResult& row, LibraryOutcome& outcome) const;
@@ -48,4 +51,5 @@ private:
     std::unique_ptr<ResultDatabase> database;
     std::unique_ptr<DatabaseWriter> writer;
     std::map<std::string, StoredResult> stored; // by path, for this run's profile
+    std::string notice;
 };

@@ -10,6 +10,7 @@
 
 int main (int argc, char* argv[])
 {
+    reserveStandardStreams();
     useStandardStreamsAsBytes();
     const auto arguments = programArguments (argc, argv);
     const auto parsed = parseCommandLine (arguments);

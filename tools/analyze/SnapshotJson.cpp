@@ -1,5 +1,7 @@
 #include "SnapshotJson.h"
 
+#include "db/ResultRanges.h"
+
 #include <juce_core/juce_core.h>
 
 #include <limits>
@@ -44,6 +46,20 @@ bool readOrbit (const juce::var& list, KeySnapshot& snapshot)
 
     return true;
 }
+
+bool withinRanges (const KeySnapshot& s)
+{
+    using namespace resultranges;
+    bool keys = isKey (s.key) && isKey (s.keyHint);
+
+    for (const int key : s.altKeys)
+        keys = keys && isKey (key);
+
+    for (const auto& entry : s.orbit)
+        keys = keys && isKey (entry.key);
+
+    return keys && isTempo (s.bpm) && isShare (s.certainty) && isSeconds (s.activeSeconds) && s.orbitCount >= 0;
+}
 } // namespace
 
 bool parseSnapshotJson (const std::string& text, KeySnapshot& snapshot)
@@ -75,7 +91,8 @@ bool parseSnapshotJson (const std::string& text, KeySnapshot& snapshot)
                           && readArray (field ("altScores"), s.altScores, 3, floatOf)
                           && readArray (field ("chroma"), s.chroma, 12, floatOf)
                           && readArray (field ("chordShare"), s.chordShare, 24, floatOf)
-                          && readOrbit (field ("orbit"), s) && parsed.hasProperty ("key") && parsed.hasProperty ("bpm");
+                          && readOrbit (field ("orbit"), s) && parsed.hasProperty ("key") && parsed.hasProperty ("bpm")
+                          && withinRanges (s);
 
     if (complete)
         snapshot = s;

@@ -1,13 +1,17 @@
 #include "ResultDatabase.h"
 
+#include "ResultRanges.h"
+#include "platform/FileLock.h"
 #include "platform/FileStatus.h"
 
 #include <sqlite3.h>
 
-#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -15,7 +19,7 @@ namespace
 constexpr int applicationId = 0x5659524b;
 
 const char* const createSchema = R"sql(
-CREATE TABLE results (
+CREATE TABLE IF NOT EXISTS results (
     path TEXT NOT NULL,
     profile TEXT NOT NULL,
     size INTEGER NOT NULL,
@@ -70,6 +74,54 @@ std::string sqliteError (sqlite3* db)
     return db == nullptr ? std::string ("out of memory") : std::string (sqlite3_errmsg (db));
 }
 
+// What a failed system call means for the database file, in the user's words.
+std::string reasonOfErrno (int failure)
+{
+    switch (failure)
+    {
+        case ENOSPC:
+            return "the disk is full";
+        case EROFS:
+            return "the file system is read-only";
+        default:
+            return std::strerror (failure);
+    }
+}
+
+bool isFullDisk (sqlite3* db)
+{
+    const int code = sqlite3_extended_errcode (db) & 0xff;
+#ifdef _WIN32
+    return code == SQLITE_FULL; // SQLite itself maps Windows' disk-full errors to it
+#else
+    return code == SQLITE_FULL || (code == SQLITE_IOERR && sqlite3_system_errno (db) == ENOSPC);
+#endif
+}
+
+bool isDamage (sqlite3* db)
+{
+    const int code = sqlite3_extended_errcode (db) & 0xff;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+// Why the last call on the connection failed: a full or read-only disk said as such, so an
+// intact database is never called damaged for it.
+std::string failureOf (sqlite3* db)
+{
+    if (db == nullptr)
+        return "out of memory";
+
+    if (isFullDisk (db))
+        return reasonOfErrno (ENOSPC);
+
+#ifndef _WIN32
+    if (sqlite3_system_errno (db) == EROFS)
+        return reasonOfErrno (EROFS);
+#endif
+
+    return sqliteError (db);
+}
+
 bool execute (sqlite3* db, const char* sql, std::string& error)
 {
     char* message = nullptr;
@@ -77,7 +129,7 @@ bool execute (sqlite3* db, const char* sql, std::string& error)
     if (sqlite3_exec (db, sql, nullptr, nullptr, &message) == SQLITE_OK)
         return true;
 
-    error = message != nullptr ? message : sqliteError (db);
+    error = isFullDisk (db) || message == nullptr ? failureOf (db) : std::string (message);
     sqlite3_free (message);
     return false;
 }
@@ -127,26 +179,17 @@ enum class Contents
     refused
 };
 
-// Reads, without writing anything, whether the file is a database of ours in this version.
-// `name` is the file, or a URI for it when `flags` say so.
-Contents inspect (const std::string& name, std::string& error, int flags = SQLITE_OPEN_READONLY)
+// Reads, without writing anything, whether the connection's file is a database of ours in
+// this version.
+Contents inspectContents (sqlite3* db, std::string& error)
 {
-    Connection connection;
-
-    if (sqlite3_open_v2 (name.c_str(), &connection.db, flags, nullptr) != SQLITE_OK)
-    {
-        error = "cannot be opened (" + sqliteError (connection.db) + ")";
-        return Contents::refused;
-    }
-
-    sqlite3_busy_timeout (connection.db, busyWaitMs);
-
     std::int64_t id = 0, version = 0, tables = 0;
 
-    if (! queryInteger (connection.db, "PRAGMA application_id", id) || ! queryInteger (connection.db, "PRAGMA user_version", version)
-        || ! queryInteger (connection.db, "SELECT count(*) FROM sqlite_master", tables))
+    if (! queryInteger (db, "PRAGMA application_id", id) || ! queryInteger (db, "PRAGMA user_version", version)
+        || ! queryInteger (db, "SELECT count(*) FROM sqlite_master", tables))
     {
-        error = "is not a results database or is damaged (" + sqliteError (connection.db) + ")";
+        error = isDamage (db) ? "is not a results database or is damaged (" + sqliteError (db) + ")"
+                              : "cannot be read (" + failureOf (db) + ")";
         return Contents::refused;
     }
 
@@ -168,22 +211,49 @@ Contents inspect (const std::string& name, std::string& error, int flags = SQLIT
 
     std::string check;
 
-    if (! queryText (connection.db, "PRAGMA quick_check", check) || check != "ok")
+    if (! queryText (db, "PRAGMA quick_check", check) || check != "ok")
     {
-        error = "is damaged (" + (check.empty() ? sqliteError (connection.db) : check) + ")";
+        error = check.empty() && ! isDamage (db) ? "cannot be read (" + failureOf (db) + ")"
+                                                 : "is damaged (" + (check.empty() ? sqliteError (db) : check) + ")";
         return Contents::refused;
     }
 
     return Contents::ours;
 }
 
+Contents inspect (const std::string& file, std::string& error)
+{
+    Connection connection;
+
+    if (sqlite3_open_v2 (file.c_str(), &connection.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    {
+        error = "cannot be opened (" + failureOf (connection.db) + ")";
+        return Contents::refused;
+    }
+
+    sqlite3_busy_timeout (connection.db, busyWaitMs);
+    return inspectContents (connection.db, error);
+}
+
+// Sets up an empty file, deciding inside the write transaction, so that a second program
+// doing the same at the same moment finds the schema made and uses it.
 bool setUp (sqlite3* db, std::string& error)
 {
+    if (! execute (db, "BEGIN IMMEDIATE", error))
+        return false;
+
+    const auto contents = inspectContents (db, error);
     const auto pragmas = "PRAGMA application_id = " + std::to_string (applicationId) + "; PRAGMA user_version = "
                          + std::to_string (ResultDatabase::schemaVersion) + ";";
+    const bool ok = contents == Contents::ours
+                    || (contents == Contents::empty && execute (db, createSchema, error) && execute (db, pragmas.c_str(), error));
 
-    return execute (db, "BEGIN IMMEDIATE", error) && execute (db, createSchema, error)
-           && execute (db, pragmas.c_str(), error) && execute (db, "COMMIT", error);
+    if (ok && execute (db, "COMMIT", error))
+        return true;
+
+    std::string ignored;
+    execute (db, "ROLLBACK", ignored);
+    return false;
 }
 
 bool configure (sqlite3* db, std::string& error)
@@ -192,43 +262,16 @@ bool configure (sqlite3* db, std::string& error)
 
     if (! queryText (db, "PRAGMA journal_mode = WAL", mode) || mode != "wal")
     {
-        error = "cannot be switched to WAL mode (" + sqliteError (db) + ")";
+        error = "cannot be switched to WAL mode (" + failureOf (db) + ")";
         return false;
     }
 
     return execute (db, "PRAGMA synchronous = NORMAL", error);
 }
 
-// A URI naming the file for reading only. Immutable when no write-ahead log is beside it: then
-// no other connection is writing, everything is in the file itself, and SQLite leaves no
-// shared-memory or log file behind, as a read-only connection of a WAL database otherwise does.
-std::string readOnlyUri (const std::string& file)
-{
-    FileStatus log;
-    const bool immutable = statusOfPath (file + "-wal", log) != 0;
-    std::string path;
-
-    for (const char c : file)
-    {
-        if (c == '%' || c == '?' || c == '#')
-        {
-            const char* const hex = "0123456789ABCDEF";
-            path += { '%', hex[(unsigned char) c >> 4], hex[c & 15] };
-        }
-        else
-            path += c;
-    }
-
-#ifdef _WIN32
-    // A Windows path is written with slashes, an absolute one ("C:/...") as "/C:/...".
-    std::replace (path.begin(), path.end(), '\\', '/');
-
-    if (path.size() > 1 && path[1] == ':')
-        path = "/" + path;
-#endif
-
-    return "file:" + path + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
-}
+// The byte whose lock marks the file as in use by a run: far beyond any database's end, and
+// apart from the bytes SQLite locks.
+constexpr std::int64_t runLockByte = std::int64_t (1) << 62;
 
 bool fileExists (const std::string& file, bool& regular)
 {
@@ -240,6 +283,64 @@ bool fileExists (const std::string& file, bool& regular)
     regular = info.kind == FileKind::regular;
     return true;
 }
+
+// The files SQLite keeps beside a database: its journal, write-ahead log and shared memory.
+// Those a failed attempt made are removed again, so a refused database is left as it was.
+class Companions
+{
+public:
+    explicit Companions (const std::string& databaseFile)
+        : file (databaseFile)
+    {
+        bool regular = false;
+        for (size_t i = 0; i < std::size (suffixes); ++i)
+            existed[i] = fileExists (file + suffixes[i], regular);
+    }
+
+    void removeNew() const
+    {
+        for (size_t i = 0; i < std::size (suffixes); ++i)
+            if (! existed[i])
+                removeFile (file + suffixes[i]);
+    }
+
+private:
+    static constexpr const char* suffixes[] = { "-journal", "-wal", "-shm" };
+    const std::string file;
+    bool existed[3] {};
+};
+
+bool onReadOnlyDisk (const std::string& file)
+{
+    FileLock probe;
+    return probe.tryLock (file, runLockByte) == EROFS;
+}
+
+// An SQLite URI naming the file as one that cannot change.
+std::string immutableUri (const std::string& file)
+{
+    std::string uri = "file:";
+#ifdef _WIN32
+    if (file.size() > 1 && file[1] == ':')
+        uri += "/"; // file:/C:/...
+#endif
+
+    for (const char byte : file)
+    {
+        const auto c = (unsigned char) byte;
+        const bool plain = std::isalnum (c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~' || c >= 0x80;
+        char escaped[4];
+        std::snprintf (escaped, sizeof (escaped), "%%%02X", (unsigned int) c);
+#ifdef _WIN32
+        uri += c == '\\' ? std::string ("/") : (plain || c == ':' ? std::string (1, byte) : std::string (escaped));
+#else
+        uri += plain ? std::string (1, byte) : std::string (escaped);
+#endif
+    }
+
+    return uri + "?immutable=1";
+}
+
 } // namespace
 
 ResultDatabase::ResultDatabase (sqlite3* connection)
@@ -256,70 +357,161 @@ std::unique_ptr<ResultDatabase> ResultDatabase::open (const std::string& file, b
 {
     bool regular = false;
     const bool exists = fileExists (file, regular);
-    auto contents = Contents::empty;
+
+    if (! exists && ! create)
+    {
+        error = "does not exist";
+        return nullptr;
+    }
+
+    // A file this run made is removed again when it cannot be used: nothing is left that
+    // was not there before.
+    const int created = exists ? EEXIST : createNewFile (file);
+
+    if (created != 0 && created != EEXIST)
+    {
+        error = "cannot be created (" + reasonOfErrno (created) + ")";
+        return nullptr;
+    }
+
+    const Companions companions (file);
+    auto lock = std::make_unique<FileLock>();
+    const int locked = exists && ! regular ? 0 : lock->tryLock (file, runLockByte);
+    std::unique_ptr<ResultDatabase> database;
+
+    if (locked == EWOULDBLOCK)
+    {
+        error = "is in use by another run of vyr-key-analyze; run again once it has finished";
+        return nullptr; // a file another run holds, and what is beside it, is never removed
+    }
 
     if (exists && ! regular)
         error = "is not a regular file";
-    else if (! exists && ! create)
-        error = "does not exist";
-    else if (exists)
-        contents = inspect (file, error);
+    else if (locked != 0)
+        error = "cannot be written (" + reasonOfErrno (locked) + ")";
+    else
+        database = openLocked (file, error);
 
-    if (! error.empty())
+    if (database != nullptr)
+        database->runLock = std::move (lock);
+    else
+    {
+        lock.reset();
+        companions.removeNew();
+
+        if (created == 0)
+            removeFile (file);
+
+        error += created == 0 ? "; the new file was removed" : "; it was left unchanged";
+    }
+
+    return database;
+}
+
+std::unique_ptr<ResultDatabase> ResultDatabase::openLocked (const std::string& file, std::string& error)
+{
+    const auto contents = inspect (file, error);
+
+    if (contents == Contents::refused)
         return nullptr;
 
     Connection connection;
-    const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
 
-    if (sqlite3_open_v2 (file.c_str(), &connection.db, flags, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2 (file.c_str(), &connection.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
     {
-        error = "cannot be opened (" + sqliteError (connection.db) + ")";
+        error = "cannot be opened (" + failureOf (connection.db) + ")";
         return nullptr;
     }
 
     sqlite3_busy_timeout (connection.db, busyWaitMs);
 
-    if ((contents == Contents::empty && ! setUp (connection.db, error)) || ! configure (connection.db, error))
+    if (contents == Contents::empty && ! setUp (connection.db, error))
+    {
+        error = "cannot be set up (" + error + ")";
+        return nullptr;
+    }
+
+    if (! configure (connection.db, error))
         return nullptr;
 
     return std::unique_ptr<ResultDatabase> (new ResultDatabase (connection.release()));
 }
 
-std::unique_ptr<ResultDatabase> ResultDatabase::openForReading (const std::string& file, std::string& error)
+std::unique_ptr<ResultDatabase> ResultDatabase::openToRead (const std::string& file, std::string& error)
 {
     bool regular = false;
 
     if (! fileExists (file, regular))
+    {
+        error = "does not exist";
         return nullptr;
-
-    const auto uri = readOnlyUri (file);
-    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    }
 
     if (! regular)
-        error = "is not a regular file";
-    else if (inspect (uri, error, flags) != Contents::ours)
-        return nullptr; // empty: nothing stored yet; refused: with its message
-
-    Connection connection;
-
-    if (error.empty() && sqlite3_open_v2 (uri.c_str(), &connection.db, flags, nullptr) != SQLITE_OK)
-        error = "cannot be opened (" + sqliteError (connection.db) + ")";
-
-    if (! error.empty())
+    {
+        error = "is not a regular file; it was left unchanged";
         return nullptr;
+    }
 
-    sqlite3_busy_timeout (connection.db, busyWaitMs);
-    return std::unique_ptr<ResultDatabase> (new ResultDatabase (connection.release()));
+    const Companions companions (file);
+    Connection connection;
+    auto contents = Contents::refused;
+
+    // On a read-only or full disk SQLite cannot make the shared-memory file a reader of a WAL
+    // database needs; nothing can change the file there, so it is read as unchanging.
+    for (const bool immutable : { false, true })
+    {
+        sqlite3_close (connection.release());
+        error.clear();
+        const auto name = immutable ? immutableUri (file) : file;
+        const int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
+
+        if (sqlite3_open_v2 (name.c_str(), &connection.db, flags, nullptr) != SQLITE_OK)
+            error = "cannot be opened (" + failureOf (connection.db) + ")";
+        else
+        {
+            sqlite3_busy_timeout (connection.db, busyWaitMs);
+            contents = inspectContents (connection.db, error);
+        }
+
+        const bool fullDisk = connection.db != nullptr && isFullDisk (connection.db);
+
+        if (contents != Contents::refused || immutable || ! (fullDisk || onReadOnlyDisk (file)))
+            break;
+
+        companions.removeNew(); // what the first attempt made beside the file
+    }
+
+    if (contents == Contents::refused)
+    {
+        sqlite3_close (connection.release());
+        companions.removeNew();
+        error += "; it was left unchanged";
+        return nullptr;
+    }
+
+    auto database = std::unique_ptr<ResultDatabase> (new ResultDatabase (connection.release()));
+    database->empty = contents == Contents::empty;
+    return database;
+}
+
+bool isWithinRanges (const StoredResult& row)
+{
+    using namespace resultranges;
+    return isKey (row.key) && isTempo (row.bpm) && isShare (row.certainty) && isSeconds (row.durationSeconds)
+           && row.fingerprint.size >= 0;
 }
 
 bool ResultDatabase::loadAll (std::vector<StoredResult>& rows, std::string& error)
 {
+    if (empty)
+        return true; // an empty file read for an export: no table, no rows
     Statement select (db, "SELECT path, profile, size, mtime_ns, hash, engine_version, source, duration_seconds, key, bpm, "
                           "certainty, confirmed, result, analysed_at FROM results ORDER BY path, profile");
 
     if (! select.ok())
     {
-        error = sqliteError (db);
+        error = failureOf (db);
         return false;
     }
 
@@ -344,7 +536,7 @@ bool ResultDatabase::loadAll (std::vector<StoredResult>& rows, std::string& erro
     }
 
     if (status != SQLITE_DONE)
-        error = sqliteError (db);
+        error = failureOf (db);
 
     return status == SQLITE_DONE;
 }
@@ -382,7 +574,7 @@ bool ResultDatabase::storeAll (const std::vector<StoredResult>& rows, std::strin
 
     if (! ok)
     {
-        error = sqliteError (db);
+        error = failureOf (db);
         std::string ignored;
         execute (db, "ROLLBACK", ignored);
         return false;

@@ -20,8 +20,33 @@ std::FILE* openTemporaryFile()
     return file;
 }
 #else
+    #include <cerrno>
+    #include <cstdlib>
+    #include <fcntl.h>
+    #include <string>
+    #include <unistd.h>
+
+// As tmpfile(), but in $TMPDIR when it is set, as users expect of a Unix program (glibc's
+// tmpfile() always writes to /tmp).
 std::FILE* openTemporaryFile()
 {
-    return std::tmpfile();
+    const char* folder = std::getenv ("TMPDIR");
+    std::string name = std::string (folder != nullptr && *folder != 0 ? folder : "/tmp") + "/vyr-key-analyze-XXXXXX";
+    const int descriptor = ::mkostemp (name.data(), O_CLOEXEC);
+
+    if (descriptor < 0)
+        return nullptr;
+
+    ::unlink (name.c_str());
+    auto* file = ::fdopen (descriptor, "w+b");
+
+    if (file == nullptr)
+    {
+        const int failure = errno;
+        ::close (descriptor);
+        errno = failure;
+    }
+
+    return file;
 }
 #endif
