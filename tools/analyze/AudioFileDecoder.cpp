@@ -1,7 +1,9 @@
 #include "AudioFileDecoder.h"
 
+#include "DescriptorInputStream.h"
 #include "FfmpegDecoder.h"
 #include "JuceDecoder.h"
+#include "OggEnd.h"
 #include "platform/PathNames.h"
 
 namespace
@@ -50,6 +52,30 @@ OpenResult AudioFileDecoder::open (const std::string& path)
         return OpenResult::failed;
     }
 
+    const auto result = openWithChosenDecoder (path);
+
+    if (result == OpenResult::opened && ! checkOggEnd())
+        return OpenResult::failed;
+
+    return result;
+}
+
+// Both decoders read an Ogg stream as far as it goes and stop without complaint where the
+// file was cut; a cut file is refused, as a cut FLAC or WAV is.
+bool AudioFileDecoder::checkOggEnd()
+{
+    DescriptorInputStream stream (file.getDescriptor(), file.getSize());
+
+    if (findOggEnd (stream) != OggEnd::missing)
+        return true;
+
+    error = "truncated (the Ogg stream stops at " + juce::String ((double) getExpectedFrames() / getSampleRate(), 1).toStdString() + " s without its last page)";
+    backend = nullptr;
+    return false;
+}
+
+OpenResult AudioFileDecoder::openWithChosenDecoder (const std::string& path)
+{
     const auto extension = extensionOf (path);
     const bool useJuce = choice == DecoderChoice::juce ? JuceDecoder::handlesExtension ("." + extension)
                                                        : choice == DecoderChoice::automatic && juceIsFasterFor (extension);
@@ -68,7 +94,8 @@ OpenResult AudioFileDecoder::open (const std::string& path)
 
     if (result == OpenResult::notRecognised && isAudioExtension (extension))
     {
-        error = "cannot be decoded (not a valid " + extension.toUpperCase().toStdString() + " file)";
+        const auto& container = ffmpegDecoder->getRefusedContainer();
+        error = "cannot be decoded (not a valid " + extension.toUpperCase().toStdString() + " file" + (container.empty() ? "" : " but " + container) + ")";
         return OpenResult::failed;
     }
 

@@ -37,6 +37,8 @@ public:
     const char* getDecoderName() const noexcept;
 
 private:
+    OpenResult openWithChosenDecoder (const std::string& path);
+    bool checkOggEnd();
     OpenResult openWithJuce (const juce::String& extension);
     OpenResult openWithFfmpeg (const std::string& path);
 
