@@ -54,7 +54,8 @@ OpenResult AudioFileDecoder::open (const std::string& path)
 
     const auto result = openWithChosenDecoder (path);
 
-    if (result == OpenResult::opened && ! checkOggEnd())
+    // A file the decoder recognised and refused may be refused for being cut.
+    if (result != OpenResult::notRecognised && ! checkOggEnd())
         return OpenResult::failed;
 
     return result;
@@ -69,7 +70,9 @@ bool AudioFileDecoder::checkOggEnd()
     if (findOggEnd (stream) != OggEnd::missing)
         return true;
 
-    error = "truncated (the Ogg stream stops at " + juce::String ((double) getExpectedFrames() / getSampleRate(), 1).toStdString() + " s without its last page)";
+    const bool opened = backend != nullptr && getSampleRate() > 0.0;
+    error = opened ? "truncated (the Ogg stream stops at " + juce::String ((double) getExpectedFrames() / getSampleRate(), 1).toStdString() + " s without its last page)"
+                   : "truncated (the Ogg stream ends without its last page)";
     backend = nullptr;
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include "FfmpegFormats.h"
 #include "FfmpegLibrary.h"
+#include "MemoryReserve.h"
 
 #include <cerrno>
 #include <cstring>
@@ -335,7 +336,8 @@ OpenResult FfmpegDecoder::open (const OpenedFile& file, const std::string& nameH
 {
     if (loadFfmpegLibrary() == nullptr)
     {
-        error = "cannot be decoded (FFmpeg's libraries are missing)";
+        // Loading the libraries fails, too, when there is no room to map them.
+        error = ffmpegLoadFailedForMemory() ? notEnoughMemory : "cannot be decoded (FFmpeg's libraries are missing)";
         return OpenResult::failed;
     }
 

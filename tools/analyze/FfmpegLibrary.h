@@ -61,3 +61,7 @@ struct FfmpegLibrary
 // Loads the libraries once (thread-safe); nullptr when they or one of the functions are
 // missing on this system.
 const FfmpegLibrary* loadFfmpegLibrary() noexcept;
+
+// True when the libraries could not be loaded for want of room to map them (an address-space
+// limit), rather than for being missing.
+bool ffmpegLoadFailedForMemory() noexcept;

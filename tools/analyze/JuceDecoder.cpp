@@ -71,7 +71,7 @@ OpenResult JuceDecoder::open (const OpenedFile& file, const juce::String& extens
     const bool flac = dynamic_cast<const juce::FlacAudioFormat*> (format) != nullptr;
 
     // A FLAC header may leave its length unknown (0), which FFmpeg's reader handles; any
-    // other file without a frame holds no audio, as FFmpeg would say too.
+    // other file without a frame holds no audio (or was cut), as FFmpeg would say too.
     if (framesToRead == 0)
         return flac ? fail ("holds no audio", OpenResult::notRecognised) : fail ("holds no audio");
 
