@@ -127,7 +127,7 @@ public:
 
         Message ready;
         if (! readMessage (replies, ready) || ready.type != MessageType::ready)
-            startFailure = stop();
+            startFailure = stop (true, true);
 
         return true;
     }
@@ -163,7 +163,7 @@ public:
             }
         }
 
-        return failure (path, settings, stop());
+        return failure (path, settings, stop (false, true));
     }
 
 private:
@@ -183,7 +183,9 @@ private:
     }
 
     // Ends the worker (it may be busy with a file nobody waits for any more) and says how it ended.
-    std::string stop()
+    // A worker that closed its end of the pipe is ending: it is given a moment to, so that
+    // the way it ended can be told.
+    std::string stop (bool starting = false, bool ending = false)
     {
         if (requests >= 0)
             ::close (requests);
@@ -195,7 +197,13 @@ private:
             return "its worker process could not be started";
 
         int status = 0;
-        const bool alreadyEnded = waitpid (pid, &status, WNOHANG) == pid;
+        bool alreadyEnded = waitpid (pid, &status, WNOHANG) == pid;
+
+        for (int wait = 0; ending && ! alreadyEnded && wait < 200; ++wait)
+        {
+            ::usleep (5000);
+            alreadyEnded = waitpid (pid, &status, WNOHANG) == pid;
+        }
 
         if (! alreadyEnded)
         {
@@ -208,7 +216,7 @@ private:
         pid = -1;
 
         if (alreadyEnded && WIFSIGNALED (status))
-            return "its decoding crashed (" + signalName (WTERMSIG (status)) + ")";
+            return (starting ? "its worker process failed to start (" : "its decoding crashed (") + signalName (WTERMSIG (status)) + ")";
 
         if (alreadyEnded && WIFEXITED (status))
             return "its worker process ended early (exit status " + std::to_string (WEXITSTATUS (status)) + ")";

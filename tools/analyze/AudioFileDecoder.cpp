@@ -52,10 +52,11 @@ OpenResult AudioFileDecoder::open (const std::string& path)
         return OpenResult::failed;
     }
 
+    recognised = false;
     const auto result = openWithChosenDecoder (path);
 
-    // A file the decoder recognised and refused may be refused for being cut.
-    if (result != OpenResult::notRecognised && ! checkOggEnd())
+    // A file a decoder recognised, even one it refused, may be refused for being cut.
+    if (recognised && ! checkOggEnd())
         return OpenResult::failed;
 
     return result;
@@ -110,6 +111,7 @@ OpenResult AudioFileDecoder::openWithJuce (const juce::String& extension)
     juceDecoder = std::make_unique<JuceDecoder>();
     const auto result = juceDecoder->open (file, extension);
     error = juceDecoder->getError();
+    recognised = recognised || result != OpenResult::notRecognised;
 
     if (result == OpenResult::opened)
         backend = juceDecoder.get();
@@ -122,6 +124,7 @@ OpenResult AudioFileDecoder::openWithFfmpeg (const std::string& path)
     ffmpegDecoder = std::make_unique<FfmpegDecoder>();
     const auto result = ffmpegDecoder->open (file, path);
     error = ffmpegDecoder->getError();
+    recognised = recognised || result != OpenResult::notRecognised;
 
     if (result == OpenResult::opened)
         backend = ffmpegDecoder.get();

@@ -47,6 +47,7 @@ private:
     std::unique_ptr<JuceDecoder> juceDecoder;
     std::unique_ptr<FfmpegDecoder> ffmpegDecoder;
     DecoderBackend* backend = nullptr;
+    bool recognised = false; // by either decoder, even if it then refused the file
     std::string error;
 };
 

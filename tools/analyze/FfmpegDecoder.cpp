@@ -79,6 +79,14 @@ std::int64_t seekTo (void* opaque, std::int64_t offset, int whence)
     return io.position;
 }
 
+// FFmpeg refuses to allocate more than a limit of its own, which a damaged header can ask
+// for (a sample table or packet of gigabytes): when what the analysis itself needs is there,
+// the file is damaged, and otherwise memory really is short.
+std::string memoryRefusal()
+{
+    return memoryIsAvailable (2 * engineFootprintBytes()) ? "cannot be decoded (damaged: it asks for more memory than any audio file needs)" : notEnoughMemory;
+}
+
 // A file is decoded from its own bytes only: whatever a container names inside it (another
 // file, an address, a pipe) is never opened.
 int refuseNestedOpen (AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
@@ -187,7 +195,13 @@ bool FfmpegDecoder::State::feedPacket (std::string& error)
     {
         const int code = flushed ? AVERROR_EOF : ffmpeg().av_read_frame (format, packet);
 
-        if (code == AVERROR (EIO) || code == AVERROR (ENOMEM))
+        if (code == AVERROR (ENOMEM))
+        {
+            error = memoryRefusal();
+            return false;
+        }
+
+        if (code == AVERROR (EIO))
         {
             error = "read error (" + errorText (code) + ")";
             return false;
@@ -396,7 +410,7 @@ OpenResult FfmpegDecoder::open (const OpenedFile& file, const std::string& nameH
 
     if (const int code = ffmpeg().avformat_find_stream_info (s.format, nullptr); code < 0)
     {
-        error = "cannot be decoded (" + errorText (code) + ")";
+        error = code == AVERROR (ENOMEM) ? memoryRefusal() : "cannot be decoded (" + errorText (code) + ")";
         return OpenResult::failed;
     }
 
