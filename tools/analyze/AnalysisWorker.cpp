@@ -94,10 +94,10 @@ public:
         const char* program = ownProgram();
         int toWorker[2] = { -1, -1 }, fromWorker[2] = { -1, -1 };
 
-        if (program == nullptr || pipe2 (toWorker, O_CLOEXEC) != 0)
+        if (program == nullptr || ! openPipe (toWorker))
             return false;
 
-        if (pipe2 (fromWorker, O_CLOEXEC) != 0)
+        if (! openPipe (fromWorker))
         {
             closeBoth (toWorker);
             return false;
@@ -174,6 +174,32 @@ private:
         analysis.profile = settings.profile;
         analysis.error = "cannot be analysed: " + reason;
         return analysis;
+    }
+
+    // Both ends above the standard streams, which may be closed in the analyser: the worker
+    // gets its ends as its standard input and output.
+    static bool openPipe (int (&ends)[2])
+    {
+        if (pipe2 (ends, O_CLOEXEC) != 0)
+            return false;
+
+        for (auto& end : ends)
+        {
+            if (end > 2)
+                continue;
+
+            const int moved = fcntl (end, F_DUPFD_CLOEXEC, 3);
+            ::close (end);
+            end = moved;
+        }
+
+        if (ends[0] >= 0 && ends[1] >= 0)
+            return true;
+
+        for (const int end : ends)
+            if (end >= 0)
+                ::close (end);
+        return false;
     }
 
     static void closeBoth (int (&ends)[2])
