@@ -368,7 +368,7 @@ TEST (AnalyzeHostileFiles, FilesWithoutAFrameHoldNoAudioOnBothDecoders)
         files.add (folder.file (name).getFullPathName());
     }
 
-    // A data chunk whose size runs past the end of the file, which ends at its start.
+    // A data chunk that states no bytes, and the file ends there.
     juce::MemoryOutputStream header;
     header.write ("RIFF", 4);
     header.writeInt (36);
@@ -384,6 +384,12 @@ TEST (AnalyzeHostileFiles, FilesWithoutAFrameHoldNoAudioOnBothDecoders)
     header.writeInt (0);
     ASSERT_TRUE (folder.file ("header-only.wav").replaceWithData (header.getData(), header.getDataSize()));
     files.add (folder.file ("header-only.wav").getFullPathName());
+
+    // A data chunk that states 1000 bytes, of which none are there.
+    juce::MemoryBlock pastTheEnd (header.getData(), header.getDataSize());
+    setLittleEndian32 (pastTheEnd, 40, 1000);
+    ASSERT_TRUE (folder.file ("past-the-end.wav").replaceWithData (pastTheEnd.getData(), pastTheEnd.getSize()));
+    files.add (folder.file ("past-the-end.wav").getFullPathName());
 
     for (const char* decoder : { "auto", "juce", "ffmpeg" })
     {

@@ -114,6 +114,12 @@ bool JuceDecoder::checkNotTruncated (const OpenedFile& file, bool aiff)
     if (heldBytes >= reader->lengthInSamples * bytesPerFrame)
         return true;
 
+    if (heldBytes < bytesPerFrame)
+    {
+        fail ("holds no audio");
+        return false;
+    }
+
     fail (truncationMessage ((double) reader->lengthInSamples / reader->sampleRate, "the file holds at most", (double) (heldBytes / bytesPerFrame) / reader->sampleRate));
     return false;
 }
