@@ -157,9 +157,10 @@ bool hasOpen (pid_t pid, const juce::File& file)
     return false;
 }
 
-// Sends SIGSEGV to the process that decodes the file, as soon as it has the file open, as if
-// its decoder had crashed on it: the analyser's child process that holds it, or the analyser
-// itself when it has no child processes. True once sent.
+// Sends SIGABRT to the process that decodes the file, as soon as it has the file open, as if
+// its decoder had aborted on it: the analyser's child process that holds it, or the analyser
+// itself when it has no child processes. True once sent. (An abort rather than a segmentation
+// fault, which the address sanitizer would turn into a report and an exit status.)
 bool crashWhileDecoding (pid_t analyser, const juce::File& file, double timeoutSeconds)
 {
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutSeconds * 1000.0;
@@ -172,7 +173,7 @@ bool crashWhileDecoding (pid_t analyser, const juce::File& file, double timeoutS
 
         for (const auto pid : processes)
             if (hasOpen (pid, file))
-                return ::kill (pid, SIGSEGV) == 0;
+                return ::kill (pid, SIGABRT) == 0;
 
         juce::Thread::sleep (1);
     }
@@ -278,7 +279,7 @@ TEST (AnalyzeHostileFiles, ACrashWhileDecodingOneFileLeavesEveryOtherResultAndRo
     for (const auto& name : good)
         EXPECT_EQ (results.count (name), 1u) << name;
 
-    EXPECT_NE (errorLineFor (run, victim).find ("cannot be analysed: its decoding crashed (Segmentation fault)"), std::string::npos) << run.err;
+    EXPECT_NE (errorLineFor (run, victim).find ("cannot be analysed: its decoding crashed (Aborted)"), std::string::npos) << run.err;
     EXPECT_EQ (copiesLeftIn (library), 0);
 
     const auto exported = runAnalyser ({ "--db", database.getFullPathName(), "--export", "json" });
