@@ -551,6 +551,57 @@ TEST (AnalyzeHostileFiles, AnAddressSpaceLimitFailsFilesNeverTheRun)
     EXPECT_EQ (analysedEverything, 3);
 }
 
+juce::uint32 bigEndian32 (const unsigned char* bytes)
+{
+    return (juce::uint32) bytes[0] << 24 | (juce::uint32) bytes[1] << 16 | (juce::uint32) bytes[2] << 8 | bytes[3];
+}
+
+// Sets the highest byte of one sample size in the second track fragment run ("trun") of a
+// fragmented MP4: a sample of gigabytes. False when the file has no such entry.
+bool claimHugeSample (juce::MemoryBlock& data)
+{
+    auto* bytes = static_cast<unsigned char*> (data.getData());
+    const std::string text (reinterpret_cast<const char*> (bytes), data.getSize());
+    const auto first = text.find ("trun");
+    const auto run = first == std::string::npos ? first : text.find ("trun", first + 4);
+
+    if (run == std::string::npos || run + 16 > data.getSize())
+        return false;
+
+    const auto flags = bigEndian32 (bytes + run + 4);
+    const auto count = bigEndian32 (bytes + run + 8);
+    size_t entries = run + 12 + ((flags & 0x1u) != 0 ? 4 : 0) + ((flags & 0x4u) != 0 ? 4 : 0);
+    size_t entryBytes = 0;
+    for (const juce::uint32 field : { 0x100u, 0x200u, 0x400u, 0x800u })
+        entryBytes += (flags & field) != 0 ? 4 : 0;
+    const size_t sizeField = (flags & 0x100u) != 0 ? 4 : 0;
+    constexpr size_t entry = 5;
+
+    if ((flags & 0x200u) == 0 || count <= entry || entries + (entry + 1) * entryBytes > data.getSize())
+        return false;
+
+    entries += entry * entryBytes + sizeField;
+    bytes[entries] = 0xe5;
+    return true;
+}
+
+// A damaged M4A that asks FFmpeg for a sample of gigabytes is damaged, not a read error.
+TEST (AnalyzeHostileFiles, AnM4aAskingForAHugeSampleIsReportedAsDamaged)
+{
+    FixtureFolder folder;
+    const auto file = folder.file ("huge-sample.m4a");
+    ASSERT_TRUE (writeEncodedCadence (folder, file, 2, 44100.0, { "-c:a", "aac", "-movflags", "frag_keyframe+empty_moov", "-frag_duration", "500000" }, 3.0));
+
+    juce::MemoryBlock data;
+    ASSERT_TRUE (file.loadFileAsData (data));
+    ASSERT_TRUE (claimHugeSample (data));
+    ASSERT_TRUE (file.replaceWithData (data.getData(), data.getSize()));
+
+    const auto run = runAnalyser ({ file.getFullPathName() });
+    EXPECT_EQ (run.status, 1);
+    EXPECT_EQ (run.err, "vyr-key-analyze: " + file.getFullPathName().toStdString() + ": cannot be decoded (damaged: it asks for more memory than any audio file needs)\n");
+}
+
 // JUCE's FLAC reader widens samples with a left shift of negative values, which the language
 // leaves undefined; GCC, which builds the analyser on every platform, defines it as the two's
 // complement result. The reader must give exactly the samples FFmpeg's decoder gives, down to
