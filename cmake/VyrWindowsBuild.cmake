@@ -64,7 +64,11 @@ if(VYR_BUILD_TESTS AND TARGET vyr-key-analyze AND TARGET vyr-analyze-fixture-wri
             "$<TARGET_FILE:vyr-key-analyze>" "${VYR_WINDOWS_BINARY_DIR}/wine-run.sh"
             "${VYR_WINDOWS_BINARY_DIR}/tools/analyze/vyr-key-analyze.exe"
             "$<TARGET_FILE:vyr-analyze-fixture-writer>")
-    set_tests_properties(windows.analyserAgreesWithLinux windows.analyserLibraryFeatures PROPERTIES
+    add_test(NAME windows.analyserHandlesHostileFiles
+        COMMAND bash "${PROJECT_SOURCE_DIR}/tests/windows/analyser-hostile.sh"
+            "$<TARGET_FILE:vyr-key-analyze>" "${VYR_WINDOWS_BINARY_DIR}/wine-run.sh"
+            "${VYR_WINDOWS_BINARY_DIR}/tools/analyze/vyr-key-analyze.exe")
+    set_tests_properties(windows.analyserAgreesWithLinux windows.analyserLibraryFeatures windows.analyserHandlesHostileFiles PROPERTIES
         LABELS windows SKIP_RETURN_CODE 77 TIMEOUT 600)
 endif()
 

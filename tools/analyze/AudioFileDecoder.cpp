@@ -1,7 +1,9 @@
 #include "AudioFileDecoder.h"
 
+#include "DescriptorInputStream.h"
 #include "FfmpegDecoder.h"
 #include "JuceDecoder.h"
+#include "OggEnd.h"
 #include "platform/PathNames.h"
 
 namespace
@@ -50,6 +52,34 @@ OpenResult AudioFileDecoder::open (const std::string& path)
         return OpenResult::failed;
     }
 
+    recognised = false;
+    const auto result = openWithChosenDecoder (path);
+
+    // A file a decoder recognised, even one it refused, may be refused for being cut.
+    if (recognised && ! checkOggEnd())
+        return OpenResult::failed;
+
+    return result;
+}
+
+// Both decoders read an Ogg stream as far as it goes and stop without complaint where the
+// file was cut; a cut file is refused, as a cut FLAC or WAV is.
+bool AudioFileDecoder::checkOggEnd()
+{
+    DescriptorInputStream stream (file.getDescriptor(), file.getSize());
+
+    if (findOggEnd (stream) != OggEnd::missing)
+        return true;
+
+    const bool opened = backend != nullptr && getSampleRate() > 0.0;
+    error = opened ? "truncated (the Ogg stream stops at " + juce::String ((double) getExpectedFrames() / getSampleRate(), 1).toStdString() + " s without its last page)"
+                   : "truncated (the Ogg stream ends without its last page)";
+    backend = nullptr;
+    return false;
+}
+
+OpenResult AudioFileDecoder::openWithChosenDecoder (const std::string& path)
+{
     const auto extension = extensionOf (path);
     const bool useJuce = choice == DecoderChoice::juce ? JuceDecoder::handlesExtension ("." + extension)
                                                        : choice == DecoderChoice::automatic && juceIsFasterFor (extension);
@@ -68,7 +98,8 @@ OpenResult AudioFileDecoder::open (const std::string& path)
 
     if (result == OpenResult::notRecognised && isAudioExtension (extension))
     {
-        error = "cannot be decoded (not a valid " + extension.toUpperCase().toStdString() + " file)";
+        const auto& container = ffmpegDecoder->getRefusedContainer();
+        error = "cannot be decoded (not a valid " + extension.toUpperCase().toStdString() + " file" + (container.empty() ? "" : " but " + container) + ")";
         return OpenResult::failed;
     }
 
@@ -80,6 +111,7 @@ OpenResult AudioFileDecoder::openWithJuce (const juce::String& extension)
     juceDecoder = std::make_unique<JuceDecoder>();
     const auto result = juceDecoder->open (file, extension);
     error = juceDecoder->getError();
+    recognised = recognised || result != OpenResult::notRecognised;
 
     if (result == OpenResult::opened)
         backend = juceDecoder.get();
@@ -92,6 +124,7 @@ OpenResult AudioFileDecoder::openWithFfmpeg (const std::string& path)
     ffmpegDecoder = std::make_unique<FfmpegDecoder>();
     const auto result = ffmpegDecoder->open (file, path);
     error = ffmpegDecoder->getError();
+    recognised = recognised || result != OpenResult::notRecognised;
 
     if (result == OpenResult::opened)
         backend = ffmpegDecoder.get();

@@ -37,6 +37,8 @@ public:
     const char* getDecoderName() const noexcept;
 
 private:
+    OpenResult openWithChosenDecoder (const std::string& path);
+    bool checkOggEnd();
     OpenResult openWithJuce (const juce::String& extension);
     OpenResult openWithFfmpeg (const std::string& path);
 
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<JuceDecoder> juceDecoder;
     std::unique_ptr<FfmpegDecoder> ffmpegDecoder;
     DecoderBackend* backend = nullptr;
+    bool recognised = false; // by either decoder, even if it then refused the file
     std::string error;
 };
 

@@ -3,7 +3,9 @@
 #include "OpenedFile.h"
 #include "platform/FileDescriptors.h"
 
+#include "FfmpegFormats.h"
 #include "FfmpegLibrary.h"
+#include "MemoryReserve.h"
 
 #include <cerrno>
 #include <cstring>
@@ -76,6 +78,26 @@ std::int64_t seekTo (void* opaque, std::int64_t offset, int whence)
     io.position = base + offset;
     return io.position;
 }
+
+// FFmpeg refuses to allocate more than a limit of its own, which a damaged header can ask
+// for (a sample table or packet of gigabytes): when what the analysis itself needs is there,
+// the file is damaged, and otherwise memory really is short.
+std::string memoryRefusal()
+{
+    return memoryIsAvailable (2 * engineFootprintBytes()) ? "cannot be decoded (damaged: it asks for more memory than any audio file needs)" : notEnoughMemory;
+}
+
+// A file is decoded from its own bytes only: whatever a container names inside it (another
+// file, an address, a pipe) is never opened.
+int refuseNestedOpen (AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
+{
+    return AVERROR (EPERM);
+}
+
+bool sameShape (const AVFrame& frame, const AVChannelLayout& layout, int sampleRate, int format)
+{
+    return frame.sample_rate == sampleRate && frame.format == format && ffmpeg().av_channel_layout_compare (&frame.ch_layout, &layout) == 0;
+}
 } // namespace
 
 struct FfmpegDecoder::State
@@ -95,6 +117,8 @@ struct FfmpegDecoder::State
         ffmpeg().swr_free (&resampler);
         ffmpeg().av_frame_free (&frame);
         ffmpeg().av_packet_free (&packet);
+        ffmpeg().av_channel_layout_uninit (&layout);
+        ffmpeg().av_channel_layout_uninit (&resamplerLayout);
     }
 
     Io io;
@@ -105,7 +129,17 @@ struct FfmpegDecoder::State
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     int streamIndex = -1;
+
+    // The stream's shape at its start, which every later frame is converted to: a chained
+    // Ogg or joined MP3s may change channels or rate midway.
+    AVChannelLayout layout {};
+    int channels = 0;
+    int sampleRate = 0;
+
+    // What the resampler converts from.
+    AVChannelLayout resamplerLayout {};
     int resamplerFormat = -1;
+    int resamplerRate = 0;
     bool flushed = false;
     bool ended = false;
     int badPackets = 0;
@@ -124,6 +158,7 @@ struct FfmpegDecoder::State
     bool feedPacket (std::string& error);
     bool takeFrame (std::string& error);
     bool convertFrame (std::string& error);
+    bool prepareResampler (std::string& error);
     bool checkComplete (std::string& error) const;
 };
 
@@ -160,7 +195,13 @@ bool FfmpegDecoder::State::feedPacket (std::string& error)
     {
         const int code = flushed ? AVERROR_EOF : ffmpeg().av_read_frame (format, packet);
 
-        if (code == AVERROR (EIO) || code == AVERROR (ENOMEM))
+        if (code == AVERROR (ENOMEM))
+        {
+            error = memoryRefusal();
+            return false;
+        }
+
+        if (code == AVERROR (EIO))
         {
             error = "read error (" + errorText (code) + ")";
             return false;
@@ -195,58 +236,93 @@ bool FfmpegDecoder::State::takeFrame (std::string& error)
 
 bool FfmpegDecoder::State::convertFrame (std::string& error)
 {
-    const int channels = codec->ch_layout.nb_channels;
-
-    if (frame->ch_layout.nb_channels != channels || frame->sample_rate != codec->sample_rate)
-    {
-        error = "cannot be decoded (the stream changes its channels or rate)";
-        return false;
-    }
-
     const int frames = frame->nb_samples;
-    pending.setSize (channels, juce::jmax (frames, pending.getNumSamples()), false, false, true);
     pendingStart = 0;
-    pendingFrames = frames;
-    decodedFrames += frames;
+    pendingFrames = 0;
 
-    if (frame->format == AV_SAMPLE_FMT_FLTP)
+    if (frame->format == AV_SAMPLE_FMT_FLTP && sameShape (*frame, layout, sampleRate, AV_SAMPLE_FMT_FLTP))
     {
+        pending.setSize (channels, juce::jmax (frames, pending.getNumSamples()), false, false, true);
+
         for (int c = 0; c < channels; ++c)
             std::memcpy (pending.getWritePointer (c), frame->extended_data[c], (size_t) frames * sizeof (float));
+
+        pendingFrames = frames;
+        decodedFrames += frames;
         return true;
     }
 
-    if (resampler == nullptr || resamplerFormat != frame->format)
-    {
-        ffmpeg().swr_free (&resampler);
-        resamplerFormat = frame->format;
+    if (! prepareResampler (error))
+        return false;
 
-        if (ffmpeg().swr_alloc_set_opts2 (&resampler, &frame->ch_layout, AV_SAMPLE_FMT_FLTP, frame->sample_rate, &frame->ch_layout, (AVSampleFormat) frame->format, frame->sample_rate, 0, nullptr) < 0
-            || ffmpeg().swr_init (resampler) < 0)
-        {
-            error = "cannot be decoded (unsupported sample format)";
-            return false;
-        }
+    // At a change of rate the output may hold more frames than the input.
+    const auto room = ffmpeg().av_rescale_rnd (ffmpeg().swr_get_delay (resampler, frame->sample_rate) + frames, sampleRate, frame->sample_rate, AV_ROUND_UP);
+
+    if (room > (std::int64_t) 1 << 24)
+    {
+        error = "cannot be decoded (a damaged frame)";
+        return false;
     }
+
+    pending.setSize (channels, juce::jmax ((int) room, pending.getNumSamples()), false, false, true);
 
     std::uint8_t* out[streamLimits::mostChannels] = {};
     for (int c = 0; c < channels; ++c)
         out[c] = reinterpret_cast<std::uint8_t*> (pending.getWritePointer (c));
 
-    const int done = ffmpeg().swr_convert (resampler, out, frames, const_cast<const std::uint8_t**> (frame->extended_data), frames);
+    const int done = ffmpeg().swr_convert (resampler, out, (int) room, const_cast<const std::uint8_t**> (frame->extended_data), frames);
 
-    if (done != frames)
+    if (done < 0)
     {
         error = "cannot be decoded (sample conversion failed)";
         return false;
     }
 
+    pendingFrames = done;
+    decodedFrames += done;
+    return true;
+}
+
+// Converts whatever sample format, channel layout and rate a frame has to planar floats in
+// the stream's first layout and rate: channels are mixed the way FFmpeg mixes them, a new
+// rate is resampled.
+bool FfmpegDecoder::State::prepareResampler (std::string& error)
+{
+    if (resampler != nullptr && sameShape (*frame, resamplerLayout, resamplerRate, resamplerFormat))
+        return true;
+
+    ffmpeg().swr_free (&resampler);
+    ffmpeg().av_channel_layout_uninit (&resamplerLayout);
+    resamplerFormat = -1;
+
+    const int frameChannels = frame->ch_layout.nb_channels;
+
+    if (frameChannels < 1 || frameChannels > streamLimits::mostChannels || frame->sample_rate < streamLimits::lowestSampleRate || frame->sample_rate > streamLimits::highestSampleRate)
+    {
+        error = "cannot be decoded (the stream changes to " + checkStreamShape (frame->sample_rate, frameChannels) + ")";
+        return false;
+    }
+
+    if (ffmpeg().swr_alloc_set_opts2 (&resampler, &layout, AV_SAMPLE_FMT_FLTP, sampleRate, &frame->ch_layout, (AVSampleFormat) frame->format, frame->sample_rate, 0, nullptr) < 0
+        || ffmpeg().swr_init (resampler) < 0
+        || ffmpeg().av_channel_layout_copy (&resamplerLayout, &frame->ch_layout) < 0)
+    {
+        ffmpeg().swr_free (&resampler);
+        const bool changed = frame->sample_rate != sampleRate || frameChannels != channels;
+        error = changed ? "cannot be decoded (the stream changes from " + std::to_string (channels) + " to " + std::to_string (frameChannels)
+                              + " channels or from " + std::to_string (sampleRate) + " to " + std::to_string (frame->sample_rate) + " Hz, in a way that cannot be mixed)"
+                        : "cannot be decoded (unsupported sample format)";
+        return false;
+    }
+
+    resamplerFormat = frame->format;
+    resamplerRate = frame->sample_rate;
     return true;
 }
 
 bool FfmpegDecoder::State::checkComplete (std::string& error) const
 {
-    const double rate = (double) codec->sample_rate;
+    const double rate = (double) sampleRate;
 
     if (statedFrames > 0 && decodedFrames + allowedShortfall (rate) < statedFrames)
     {
@@ -274,7 +350,8 @@ OpenResult FfmpegDecoder::open (const OpenedFile& file, const std::string& nameH
 {
     if (loadFfmpegLibrary() == nullptr)
     {
-        error = "cannot be decoded (FFmpeg's libraries are missing)";
+        // Loading the libraries fails, too, when there is no room to map them.
+        error = ffmpegLoadFailedForMemory() ? notEnoughMemory : "cannot be decoded (FFmpeg's libraries are missing)";
         return OpenResult::failed;
     }
 
@@ -298,8 +375,34 @@ OpenResult FfmpegDecoder::open (const OpenedFile& file, const std::string& nameH
 
     s.format->pb = s.ioContext;
     s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    s.format->io_open = refuseNestedOpen;
+    s.format->format_whitelist = ffmpeg().av_strdup (readableFormatList());
+    s.format->protocol_whitelist = ffmpeg().av_strdup ("none");
 
-    if (ffmpeg().avformat_open_input (&s.format, nameHint.c_str(), nullptr, nullptr) < 0)
+    if (s.format->format_whitelist == nullptr || s.format->protocol_whitelist == nullptr)
+    {
+        error = "out of memory";
+        return OpenResult::failed;
+    }
+
+    // Recognised first, so that a container off the list is refused by name before any of
+    // its own code runs.
+    const AVInputFormat* container = nullptr;
+
+    if (ffmpeg().av_probe_input_buffer2 (s.ioContext, &container, nameHint.c_str(), nullptr, 0, 0) < 0 || container == nullptr)
+    {
+        error = "no audio stream (not an audio file, or a format not known here)";
+        return OpenResult::notRecognised;
+    }
+
+    if (! isReadableFormat (container->name))
+    {
+        refusedContainer = unreadableFormatReason (container->name);
+        error = "no audio stream: " + refusedContainer;
+        return OpenResult::notRecognised;
+    }
+
+    if (ffmpeg().avformat_open_input (&s.format, nameHint.c_str(), container, nullptr) < 0)
     {
         error = "no audio stream (not an audio file, or a format not known here)";
         return OpenResult::notRecognised;
@@ -307,7 +410,7 @@ OpenResult FfmpegDecoder::open (const OpenedFile& file, const std::string& nameH
 
     if (const int code = ffmpeg().avformat_find_stream_info (s.format, nullptr); code < 0)
     {
-        error = "cannot be decoded (" + errorText (code) + ")";
+        error = code == AVERROR (ENOMEM) ? memoryRefusal() : "cannot be decoded (" + errorText (code) + ")";
         return OpenResult::failed;
     }
 
@@ -353,7 +456,15 @@ OpenResult FfmpegDecoder::open (const OpenedFile& file, const std::string& nameH
     if (! error.empty())
         return OpenResult::failed;
 
-    const AVRational frameBase { 1, s.codec->sample_rate };
+    if (ffmpeg().av_channel_layout_copy (&s.layout, &s.codec->ch_layout) < 0)
+    {
+        error = "out of memory";
+        return OpenResult::failed;
+    }
+
+    s.channels = s.layout.nb_channels;
+    s.sampleRate = s.codec->sample_rate;
+    const AVRational frameBase { 1, s.sampleRate };
 
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
     {
@@ -375,10 +486,10 @@ int FfmpegDecoder::readNext (juce::AudioBuffer<float>& buffer, int maxFrames)
 {
     auto& s = *state;
 
-    if (s.codec == nullptr || ! error.empty())
+    if (s.channels == 0 || ! error.empty())
         return -1;
 
-    const int channels = s.codec->ch_layout.nb_channels;
+    const int channels = s.channels;
 
     if (buffer.getNumChannels() != channels || buffer.getNumSamples() < maxFrames)
         buffer.setSize (channels, juce::jmax (maxFrames, buffer.getNumSamples()), false, false, true);
@@ -412,12 +523,12 @@ int FfmpegDecoder::readNext (juce::AudioBuffer<float>& buffer, int maxFrames)
 
 double FfmpegDecoder::getSampleRate() const noexcept
 {
-    return state->codec != nullptr ? (double) state->codec->sample_rate : 0.0;
+    return (double) state->sampleRate;
 }
 
 int FfmpegDecoder::getNumChannels() const noexcept
 {
-    return state->codec != nullptr ? state->codec->ch_layout.nb_channels : 0;
+    return state->channels;
 }
 
 std::int64_t FfmpegDecoder::getExpectedFrames() const noexcept

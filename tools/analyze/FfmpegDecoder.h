@@ -23,7 +23,12 @@ public:
     int getNumChannels() const noexcept override;
     std::int64_t getExpectedFrames() const noexcept override;
 
+    // After open() returned notRecognised for a container FFmpeg knows but we do not read
+    // (a playlist, say): what it is. Empty otherwise.
+    const std::string& getRefusedContainer() const noexcept { return refusedContainer; }
+
 private:
+    std::string refusedContainer;
     struct State;
     std::unique_ptr<State> state;
 };

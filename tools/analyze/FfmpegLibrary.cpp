@@ -16,21 +16,44 @@ const FfmpegLibrary* loadFfmpegLibrary() noexcept
     return &library;
 }
 
+bool ffmpegLoadFailedForMemory() noexcept
+{
+    return false;
+}
+
 #else
 
     #include <dlfcn.h>
+    #include <string>
 
 namespace
 {
     #define VYR_SONAME(library, major) "lib" #library ".so." AV_STRINGIFY (major)
 
+std::string& loadFailure()
+{
+    static std::string text;
+    return text;
+}
+
+void* openLibrary (const char* name)
+{
+    void* handle = dlopen (name, RTLD_NOW | RTLD_LOCAL);
+
+    if (handle == nullptr && loadFailure().empty())
+        if (const char* reason = dlerror())
+            loadFailure() = reason;
+
+    return handle;
+}
+
 // The versions the decoder was compiled against, so that the structures it reads match.
 struct Handles
 {
-    void* avutil = dlopen (VYR_SONAME (avutil, LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
-    void* swresample = dlopen (VYR_SONAME (swresample, LIBSWRESAMPLE_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
-    void* avcodec = dlopen (VYR_SONAME (avcodec, LIBAVCODEC_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
-    void* avformat = dlopen (VYR_SONAME (avformat, LIBAVFORMAT_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+    void* avutil = openLibrary (VYR_SONAME (avutil, LIBAVUTIL_VERSION_MAJOR));
+    void* swresample = openLibrary (VYR_SONAME (swresample, LIBSWRESAMPLE_VERSION_MAJOR));
+    void* avcodec = openLibrary (VYR_SONAME (avcodec, LIBAVCODEC_VERSION_MAJOR));
+    void* avformat = openLibrary (VYR_SONAME (avformat, LIBAVFORMAT_VERSION_MAJOR));
 };
 
 bool resolve (FfmpegLibrary& library)
@@ -54,6 +77,11 @@ const FfmpegLibrary* loadFfmpegLibrary() noexcept
     static FfmpegLibrary library;
     static const bool loaded = resolve (library);
     return loaded ? &library : nullptr;
+}
+
+bool ffmpegLoadFailedForMemory() noexcept
+{
+    return loadFfmpegLibrary() == nullptr && loadFailure().find ("map") != std::string::npos;
 }
 
 #endif

@@ -19,10 +19,16 @@ extern "C"
     X (avutil, av_frame_free)                  \
     X (avutil, av_frame_unref)                 \
     X (avutil, av_rescale_q)                   \
+    X (avutil, av_rescale_rnd)                 \
+    X (avutil, av_strdup)                      \
+    X (avutil, av_channel_layout_copy)         \
+    X (avutil, av_channel_layout_compare)      \
+    X (avutil, av_channel_layout_uninit)       \
     X (swresample, swr_alloc_set_opts2)        \
     X (swresample, swr_init)                   \
     X (swresample, swr_convert)                \
     X (swresample, swr_free)                   \
+    X (swresample, swr_get_delay)              \
     X (avcodec, av_packet_alloc)               \
     X (avcodec, av_packet_free)                \
     X (avcodec, av_packet_unref)               \
@@ -35,6 +41,7 @@ extern "C"
     X (avformat, avio_alloc_context)           \
     X (avformat, avio_context_free)            \
     X (avformat, avformat_alloc_context)       \
+    X (avformat, av_probe_input_buffer2)       \
     X (avformat, avformat_open_input)          \
     X (avformat, avformat_find_stream_info)    \
     X (avformat, av_find_best_stream)          \
@@ -54,3 +61,7 @@ struct FfmpegLibrary
 // Loads the libraries once (thread-safe); nullptr when they or one of the functions are
 // missing on this system.
 const FfmpegLibrary* loadFfmpegLibrary() noexcept;
+
+// True when the libraries could not be loaded for want of room to map them (an address-space
+// limit), rather than for being missing.
+bool ffmpegLoadFailedForMemory() noexcept;

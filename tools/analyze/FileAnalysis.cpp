@@ -1,10 +1,12 @@
 #include "FileAnalysis.h"
 
 #include "AudioFileDecoder.h"
+#include "MemoryReserve.h"
 #include "engine/DownmixFeed.h"
 #include "engine/KeyEngine.h"
 
 #include <memory>
+#include <new>
 
 namespace
 {
@@ -56,7 +58,23 @@ void followTrace (KeyEngine& engine, const std::function<void (const TraceStep&)
                                    { onTraceStep ({ snapshot, engine.getInputSampleCount() }); });
 }
 
-bool feedWholeFile (EngineRun& run, AudioFileDecoder& decoder, FileAnalysis& analysis, std::atomic<float>* progress)
+void reportProgress (float value, const AnalysisSettings& settings, std::atomic<float>* progress)
+{
+    if (progress != nullptr)
+        progress->store (value);
+    if (settings.onProgress)
+        settings.onProgress (value);
+}
+
+// The engine, the decoder's chunks of every channel and as much again for the decoder's own
+// buffers, with room to spare.
+std::size_t memoryNeeded (const AudioFileDecoder& decoder)
+{
+    const auto chunkBytes = (std::size_t) decoder.getNumChannels() * (std::size_t) decodeChunkFrames * sizeof (float);
+    return 2 * (engineFootprintBytes() + 4 * chunkBytes);
+}
+
+bool feedWholeFile (EngineRun& run, AudioFileDecoder& decoder, FileAnalysis& analysis, const AnalysisSettings& settings, std::atomic<float>* progress)
 {
     juce::AudioBuffer<float> chunk;
     juce::int64 framesDone = 0;
@@ -78,16 +96,14 @@ bool feedWholeFile (EngineRun& run, AudioFileDecoder& decoder, FileAnalysis& ana
         run.feed (chunk, frames);
         framesDone += frames;
 
-        if (progress != nullptr)
-            progress->store ((float) juce::jmin (0.99, (double) framesDone / (double) totalFrames));
+        reportProgress ((float) juce::jmin (0.99, (double) framesDone / (double) totalFrames), settings, progress);
     }
 
     analysis.durationSeconds = (double) framesDone / decoder.getSampleRate();
     return true;
 }
-} // namespace
 
-FileAnalysis analyseFile (const std::string& path, const AnalysisSettings& settings, std::atomic<float>* progress)
+FileAnalysis analyseWithEngine (const std::string& path, const AnalysisSettings& settings, std::atomic<float>* progress)
 {
     FileAnalysis analysis;
     analysis.file = path;
@@ -103,13 +119,19 @@ FileAnalysis analyseFile (const std::string& path, const AnalysisSettings& setti
         return analysis;
     }
 
+    if (! memoryIsAvailable (memoryNeeded (decoder)))
+    {
+        analysis.error = notEnoughMemory;
+        return analysis;
+    }
+
     auto run = std::make_unique<EngineRun> (decoder.getSampleRate(), settings.source, inputChannelsFor (decoder));
     run->engine.setProfile (settings.profile);
 
     if (settings.onTraceStep)
         followTrace (run->engine, settings.onTraceStep);
 
-    const bool complete = feedWholeFile (*run, decoder, analysis, progress);
+    const bool complete = feedWholeFile (*run, decoder, analysis, settings, progress);
     analysis.outcome = complete ? FileOutcome::analysed : FileOutcome::failed;
     run->engine.setPublicationObserver (nullptr);
 
@@ -119,8 +141,29 @@ FileAnalysis analyseFile (const std::string& path, const AnalysisSettings& setti
         analysis.beat = measureBeatEvidence (run->engine.getRefinedTempo(), run->engine.getEnvelopeRate(), analysis.result.bpm);
     }
 
-    if (progress != nullptr)
-        progress->store (1.0f);
-
+    reportProgress (1.0f, settings, progress);
     return analysis;
+}
+} // namespace
+
+void prepareAnalysis()
+{
+    juce::ignoreUnused (engineFootprintBytes());
+}
+
+FileAnalysis analyseFileHere (const std::string& path, const AnalysisSettings& settings, std::atomic<float>* progress)
+{
+    try
+    {
+        prepareAnalysis();
+        return analyseWithEngine (path, settings, progress);
+    }
+    catch (const std::bad_alloc&)
+    {
+        FileAnalysis analysis;
+        analysis.file = path;
+        analysis.profile = settings.profile;
+        analysis.error = notEnoughMemory;
+        return analysis;
+    }
 }

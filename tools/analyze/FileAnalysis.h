@@ -48,8 +48,18 @@ struct AnalysisSettings
     DecoderChoice decoder = DecoderChoice::automatic;
     EngineProfile profile = EngineProfile::refined;
     std::function<void (const TraceStep&)> onTraceStep; // when set, called for every publication step
+    std::function<void (float)> onProgress; // when set, called with the progress as it grows
 };
 
 // Runs the file through a freshly made engine exactly as the plug-in feeds it for a host:
-// prepared at the file's rate, listening, in blocks of 512 frames. progress, when given, goes from 0 to 1.
+// prepared at the file's rate, listening, in blocks of 512 frames. progress, when given, goes
+// from 0 to 1. Where the platform allows, in a worker process (AnalysisWorker.h), so that a
+// crash while decoding fails this file only.
 FileAnalysis analyseFile (const std::string& path, const AnalysisSettings& settings, std::atomic<float>* progress = nullptr);
+
+// The same in this process. A shortage of memory fails the file ("not enough memory"), never
+// the process.
+FileAnalysis analyseFileHere (const std::string& path, const AnalysisSettings& settings, std::atomic<float>* progress = nullptr);
+
+// Makes what every analysis shares (the transforms' plans) once, before any file.
+void prepareAnalysis();

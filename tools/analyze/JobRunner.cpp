@@ -75,18 +75,27 @@ void runJobsInOrder (int count,
     const int wanted = jobs < 1 ? 1 : (jobs < count ? jobs : count);
     std::string refusal;
 
+    // The workers wait until all are started: each may start a process of its own for its
+    // files, which must not take the place of a thread the system would still grant.
+    std::mutex startGate;
+    std::unique_lock<std::mutex> starting (startGate);
+
     for (int i = 0; i < wanted && refusal.empty(); ++i)
     {
         try
         {
-            workers.emplace_back ([&orderedJobs]
-                                  { orderedJobs.work(); });
+            workers.emplace_back ([&orderedJobs, &startGate]
+                                  {
+                                      { const std::lock_guard<std::mutex> started (startGate); }
+                                      orderedJobs.work(); });
         }
         catch (const std::system_error& e)
         {
             refusal = e.code().message();
         }
     }
+
+    starting.unlock();
 
     if (! refusal.empty())
         report ("only " + std::to_string (workers.size()) + " of " + std::to_string (wanted)

@@ -18,6 +18,13 @@ juce::AudioFormat* formatForExtension (juce::AudioFormatManager& formats, const 
     return extension.isEmpty() ? nullptr : formats.findFormatForFileExtension (extension);
 }
 
+// An RF64 file states its sizes in its ds64 chunk and 0xFFFFFFFF in the RIFF ones.
+bool isRf64 (juce::InputStream& stream)
+{
+    char tag[4] = {};
+    return stream.setPosition (0) && stream.read (tag, 4) == 4 && std::memcmp (tag, "RF64", 4) == 0;
+}
+
 std::string secondsText (juce::int64 frames, double rate)
 {
     return juce::String ((double) frames / rate, 1).toStdString();
@@ -61,8 +68,14 @@ OpenResult JuceDecoder::open (const OpenedFile& file, const juce::String& extens
         return fail (std::string (error));
 
     framesToRead = reader->lengthInSamples;
+    const bool flac = dynamic_cast<const juce::FlacAudioFormat*> (format) != nullptr;
 
-    if (dynamic_cast<const juce::FlacAudioFormat*> (format) != nullptr)
+    // A FLAC header may leave its length unknown (0), which FFmpeg's reader handles; any
+    // other file without a frame holds no audio (or was cut), as FFmpeg would say too.
+    if (framesToRead == 0)
+        return flac ? fail ("holds no audio", OpenResult::notRecognised) : fail ("holds no audio");
+
+    if (flac)
         return checkFlacExtent (file);
 
     const bool aiff = dynamic_cast<const juce::AiffAudioFormat*> (format) != nullptr;
@@ -84,11 +97,28 @@ bool JuceDecoder::checkNotTruncated (const OpenedFile& file, bool aiff)
         return true;
 
     DescriptorInputStream stream (file.getDescriptor(), file.getSize());
-    const auto dataStart = findSampleDataStart (stream, aiff);
+    juce::uint32 statedSize = 0;
+    const auto dataStart = findSampleDataStart (stream, aiff, &statedSize);
     const auto heldBytes = file.getSize() - juce::jmax ((juce::int64) 0, dataStart);
+
+    if (! aiff && dataStart >= 0 && statedSize == unknownChunkSize && ! isRf64 (stream))
+    {
+        framesToRead = juce::jmin (reader->lengthInSamples, heldBytes / bytesPerFrame);
+        if (framesToRead > 0)
+            return true;
+
+        fail ("holds no audio");
+        return false;
+    }
 
     if (heldBytes >= reader->lengthInSamples * bytesPerFrame)
         return true;
+
+    if (heldBytes < bytesPerFrame)
+    {
+        fail ("holds no audio");
+        return false;
+    }
 
     fail (truncationMessage ((double) reader->lengthInSamples / reader->sampleRate, "the file holds at most", (double) (heldBytes / bytesPerFrame) / reader->sampleRate));
     return false;

@@ -1,3 +1,4 @@
+#include "AnalysisWorker.h"
 #include "BatchRun.h"
 #include "CommandLine.h"
 #include "DatabaseExport.h"
@@ -7,10 +8,15 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdio>
+#include <cstring>
 
 int main (int argc, char* argv[])
 {
     reserveStandardStreams();
+
+    if (argc == 3 && std::strcmp (argv[1], analysisWorkerArgument) == 0)
+        return runAnalysisWorker (argv[2]);
+
     useStandardStreamsAsBytes();
     const auto arguments = programArguments (argc, argv);
     const auto parsed = parseCommandLine (arguments);

@@ -21,7 +21,7 @@ bool tagIs (const char (&tag)[4], const char* expected)
 }
 } // namespace
 
-juce::int64 findSampleDataStart (juce::InputStream& stream, bool aiff)
+juce::int64 findSampleDataStart (juce::InputStream& stream, bool aiff, juce::uint32* statedSize)
 {
     char tag[4] = {};
 
@@ -42,6 +42,9 @@ juce::int64 findSampleDataStart (juce::InputStream& stream, bool aiff)
 
         const auto size = readSize (stream, aiff);
         const auto body = stream.getPosition();
+
+        if (statedSize != nullptr)
+            *statedSize = size;
 
         if (! aiff && tagIs (tag, "data"))
             return body;
