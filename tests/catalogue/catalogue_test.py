@@ -54,34 +54,41 @@ class ClusterRuns(unittest.TestCase):
                              {name: value for name, value in expected[path].items() if name != "file"}, path)
 
     def test_a_worker_killed_mid_run_loses_and_doubles_nothing(self):
-        files = make_fixtures(self.folder.name, 60, 12)
-        run = catalogue(["--scheduler", self.cluster.address, "--jobs", "1", "--batch-files", "2", "--summary",
-                         self.folder.name])
+        files = make_fixtures(self.folder.name, 60, 20)
+        output = os.path.join(self.folder.name, "results.jsonl")
+        with open(output, "w") as results:
+            run = catalogue(["--scheduler", self.cluster.address, "--jobs", "1", "--batch-files", "2", "--summary",
+                             self.folder.name], stdout=results)
         self.addCleanup(lambda: run.poll() is None and os.killpg(run.pid, signal.SIGKILL))
 
-        victim, analyser = self._busy_worker(run)
+        victim, analyser = self._busy_worker_once_results_flow(run, output)
         os.kill(victim.pid, signal.SIGKILL)
-        status, out, err = finish(run)
+        status, _, err = finish(run)
 
         self.assertEqual(status, 0, err)
         self.assertEqual(summary_counts(err), (60, 0, 0))
-        self.assertEqual(by_file(json_lines(out)), single_run(files))
+        with open(output) as results:
+            self.assertEqual(by_file(json_lines(results.read())), single_run(files))
+        # The scheduler saw it go while it held work, so that work ran again elsewhere.
+        self.assertRegex(self.cluster.log("scheduler"), r"Remove worker <WorkerState '[^']*', name: %s, status: "
+                         r"running, memory: \d+, processing: [1-9]" % self.cluster.names[victim.pid])
         # The analyser the killed worker ran went with it.
         deadline = time.monotonic() + 10
         while os.path.exists("/proc/%d" % analyser) and time.monotonic() < deadline:
             time.sleep(0.05)
         self.assertFalse(os.path.exists("/proc/%d" % analyser))
 
-    def _busy_worker(self, run):
-        """A worker that is running the analyser, once the run has begun delivering."""
+    def _busy_worker_once_results_flow(self, run, output):
+        """A worker running the analyser, once the first results have reached the output."""
         deadline = time.monotonic() + RUN_SECONDS
         while time.monotonic() < deadline and run.poll() is None:
-            for worker in self.cluster.workers:
-                busy = children(worker.pid)
-                if busy:
-                    return worker, busy[0]
+            if os.path.getsize(output) > 0:
+                for worker in self.cluster.workers:
+                    busy = children(worker.pid)
+                    if busy:
+                        return worker, busy[0]
             time.sleep(0.01)
-        self.fail("no worker was seen running the analyser")
+        self.fail("no worker was seen running the analyser while results came in")
 
 
 class LocalRuns(unittest.TestCase):

@@ -70,8 +70,9 @@ def single_run(paths):
 
 def catalogue(arguments, **popen):
     """Starts the command in a session of its own, so that all it starts can be found."""
-    return subprocess.Popen([CATALOGUE, "--analyzer", ANALYZER] + arguments, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, text=True, start_new_session=True, **popen)
+    popen.setdefault("stdout", subprocess.PIPE)
+    return subprocess.Popen([CATALOGUE, "--analyzer", ANALYZER] + arguments, stderr=subprocess.PIPE, text=True,
+                            start_new_session=True, **popen)
 
 
 def finish(process):
@@ -124,10 +125,12 @@ class DaskCluster:
         self._start([DASK, "scheduler", "--host", "127.0.0.1", "--port", "0", "--no-dashboard",
                      "--scheduler-file", address_file], "scheduler")
         self.address = self._wait_for_address(address_file)
+        self.names = {}
         for number in range(workers):
             self.workers.append(self._start([DASK, "worker", self.address, "--host", "127.0.0.1", "--nthreads", "1",
                                              "--no-nanny", "--no-dashboard", "--name", "worker-%d" % number,
                                              "--local-directory", self.folder.name], "worker-%d" % number))
+            self.names[self.workers[-1].pid] = "worker-%d" % number
         self._wait_for_workers(workers)
 
     def _start(self, command, name):

@@ -171,7 +171,7 @@ def _analyse(command, paths, separator, tries, outcome):
         crashed = status < 0 or status > 2
         for path in left:
             if not crashed or path in reasons:
-                outcome["failed"][path] = reasons.get(path, "the analyser gave no result for it")
+                outcome["failed"][path] = reasons.get(path, _no_result(status, notes))
         left = [path for path in left if path not in outcome["failed"]]
         if not left:
             continue
@@ -181,6 +181,11 @@ def _analyse(command, paths, separator, tries, outcome):
             groups.append((left, attempt + 1))
         else:
             outcome["failed"][left[0]] = "the analyser crashed on it %d times (%s)" % (attempt, _exit_text(status))
+
+
+def _no_result(status, notes):
+    # Exit status 2: the analyser refused its command line (an older one, say); its reason.
+    return notes[0] if status == 2 and notes else "the analyser gave no result for it"
 
 
 def _exit_text(status):

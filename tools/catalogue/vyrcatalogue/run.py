@@ -252,7 +252,11 @@ def main(argv):
             _say("%s" % error)
             return 1
 
-    cluster = Cluster(options)
+    try:
+        cluster = Cluster(options)
+    except (OSError, TimeoutError) as error:
+        _say("cannot reach the scheduler %s: %s" % (options.scheduler or "started here", error))
+        return 1
     try:
         import cloudpickle
 
