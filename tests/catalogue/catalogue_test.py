@@ -57,7 +57,7 @@ class ClusterRuns(unittest.TestCase):
         files = make_fixtures(self.folder.name, 60, 20)
         output = os.path.join(self.folder.name, "results.jsonl")
         with open(output, "w") as results:
-            run = catalogue(["--scheduler", self.cluster.address, "--jobs", "1", "--batch-files", "2", "--summary",
+            run = catalogue(["--scheduler", self.cluster.address, "--batch-files", "2", "--summary",
                              self.folder.name], stdout=results)
         self.addCleanup(lambda: run.poll() is None and os.killpg(run.pid, signal.SIGKILL))
 
@@ -128,6 +128,10 @@ class LocalRuns(unittest.TestCase):
                              text=True, timeout=RUN_SECONDS)
         self.assertEqual(own.returncode, 0, own.stderr)
         self.assertIn("0 analysed, 10 skipped", own.stderr)
+        tagging = subprocess.run([ANALYZER, "--db", database, "--summary", "--write-tags"] + files,
+                                 capture_output=True, text=True, timeout=RUN_SECONDS)
+        self.assertEqual(tagging.returncode, 0, tagging.stderr)
+        self.assertIn("0 analysed, 10 skipped, 10 tagged, 0 failed", tagging.stderr)
 
     def analysed_at(self, database):
         with sqlite3.connect(database) as db:

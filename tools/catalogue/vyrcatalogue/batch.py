@@ -40,6 +40,16 @@ def _die_with_worker():
         pass
 
 
+def _scratch_folder():
+    # The worker's own folder, which Dask clears should the worker be killed mid-batch.
+    try:
+        from distributed import get_worker
+
+        return get_worker().local_directory
+    except (ImportError, ValueError, AttributeError):
+        return None
+
+
 def _listed_name(path):
     # In a list on stdin "-" alone means "read a further list"; the same file named "./-" is not.
     return b"./-" if path == b"-" else path
@@ -142,7 +152,7 @@ def run_batch(batch):
                 outcome["failed"][path] = "its name holds a line break, which this analyser's lists cannot carry"
     todo = [path for path in paths if path not in outcome["failed"]]
 
-    with tempfile.TemporaryDirectory(prefix="vyr-catalogue-") as folder:
+    with tempfile.TemporaryDirectory(prefix="vyr-catalogue-", dir=_scratch_folder()) as folder:
         seeds = _Seeds(folder, batch["schema"], batch["seeds"]) if batch["schema"] else None
         command = [analyzer, "--json"] + (["--null"] if null_lists else []) + batch["arguments"]
         command += (["--db", seeds.file] if seeds else []) + ["-"]

@@ -5,6 +5,7 @@ import json
 import logging
 import os
 import sys
+import tempfile
 import time
 
 from . import batch as batch_module
@@ -35,8 +36,9 @@ def parse_arguments(argv):
                         "and files already in it unchanged are not analysed again")
     parser.add_argument("--profile", choices=["refined", "classic"], help="passed to the analyser")
     parser.add_argument("--source", choices=["auto", "beat", "voz"], help="passed to the analyser")
-    parser.add_argument("--jobs", type=_positive, metavar="N", help="files each analyser process analyses in "
-                        "parallel (default: with --scheduler the worker's cores, else the cores shared out)")
+    parser.add_argument("--jobs", type=_positive, default=1, metavar="N",
+                        help="files each batch's analyser analyses at once (default 1: Dask runs one batch per "
+                             "worker thread, so a worker uses as many cores as it has threads)")
     parser.add_argument("--hidden", action="store_true", help="also read hidden files and folders inside folders")
     parser.add_argument("-0", "--null", action="store_true", help="the list on standard input is NUL-separated")
     parser.add_argument("--batch-files", type=_positive, default=32, metavar="N", help="most files per batch (32)")
@@ -82,13 +84,12 @@ def collect_files(options):
     return inputs
 
 
-def analyser_arguments(options, default_jobs):
+def analyser_arguments(options):
     arguments = []
     for name in ("profile", "source"):
         if getattr(options, name):
             arguments += ["--" + name, getattr(options, name)]
-    jobs = options.jobs or default_jobs
-    return arguments + (["--jobs", str(jobs)] if jobs else [])
+    return arguments + ["--jobs", str(options.jobs)]
 
 
 class Cluster:
@@ -99,12 +100,15 @@ class Cluster:
 
         logging.getLogger("distributed").setLevel(logging.ERROR)
         self.local = None
+        self.scratch = None
         if options.scheduler:
             self.client = distributed.Client(options.scheduler, timeout="30s")
         else:
+            # The workers' files go with the run, not into a shared folder of the machine.
+            self.scratch = tempfile.TemporaryDirectory(prefix="vyr-catalogue-")
             self.local = distributed.LocalCluster(n_workers=options.workers, threads_per_worker=1, processes=True,
                                                   host="127.0.0.1", dashboard_address=None,
-                                                  silence_logs=logging.ERROR)
+                                                  local_directory=self.scratch.name, silence_logs=logging.ERROR)
             self.client = distributed.Client(self.local)
         if not self.client.scheduler_info()["workers"]:
             _say("waiting for a worker to join the scheduler")
@@ -117,6 +121,7 @@ class Cluster:
         self.client.close()
         if self.local is not None:
             self.local.close()
+            self.scratch.cleanup()
 
 
 class Catalogue:
@@ -128,8 +133,7 @@ class Catalogue:
         self.done = set()
         self.output_failed = False
         self.timings = open(options.timings, "w") if options.timings else None
-        default_jobs = None if options.scheduler else max(1, (os.cpu_count() or 1) // options.workers)
-        self.arguments = analyser_arguments(options, default_jobs)
+        self.arguments = analyser_arguments(options)
         self.queue = make_batches(files, options.batch_files, options.batch_megabytes << 20, cluster.threads())
         self.number = 0
 
