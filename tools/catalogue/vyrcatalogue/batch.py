@@ -22,14 +22,14 @@ _CACHE_NAME = "vyrcatalogue_worker_cache"
 _PR_SET_PDEATHSIG = 1
 
 
-def analyser_takes_null_lists(analyzer):
+def analyser_takes_null_lists(analyzer, here):
     cache = sys.modules.setdefault(_CACHE_NAME, type(sys)(_CACHE_NAME))
     answers = cache.__dict__.setdefault("null_lists", {})
-    if analyzer not in answers:
-        usage = subprocess.run([analyzer, "--help"], stdin=subprocess.DEVNULL,
-                               capture_output=True, check=False).stdout
-        answers[analyzer] = b"--null" in usage
-    return answers[analyzer]
+    if (analyzer, here) not in answers:
+        usage = subprocess.run([analyzer, "--help"], stdin=subprocess.DEVNULL, capture_output=True, check=False,
+                               cwd=here).stdout
+        answers[(analyzer, here)] = b"--null" in usage
+    return answers[(analyzer, here)]
 
 
 def _die_with_worker():
@@ -107,9 +107,9 @@ class _Seeds:
         return [row for row in rows if self.before.get(self._key(row)) != row]
 
 
-def _run_analyser(command, paths, separator):
+def _run_analyser(command, paths, separator, folder):
     listing = b"".join(_listed_name(path) + separator for path in paths)
-    process = subprocess.run(command, input=listing, capture_output=True, check=False,
+    process = subprocess.run(command, input=listing, capture_output=True, check=False, cwd=folder,
                              preexec_fn=_die_with_worker)
     results = {}
     for line in process.stdout.splitlines():
@@ -142,7 +142,9 @@ def run_batch(batch):
     started = time.time()
     paths = batch["paths"]
     analyzer = batch["analyzer"]
-    null_lists = analyser_takes_null_lists(analyzer)
+    # Relative paths name the same files as for the command, where its folder is shared.
+    here = batch["folder"] if os.path.isdir(batch["folder"]) else None
+    null_lists = analyser_takes_null_lists(analyzer, here)
     separator = b"\0" if null_lists else b"\n"
     outcome = {"results": {}, "failed": {}, "rows": [], "notes": [], "passed_over": [], "processes": 0}
 
@@ -152,27 +154,28 @@ def run_batch(batch):
                 outcome["failed"][path] = "its name holds a line break, which this analyser's lists cannot carry"
     todo = [path for path in paths if path not in outcome["failed"]]
 
-    with tempfile.TemporaryDirectory(prefix="vyr-catalogue-", dir=_scratch_folder()) as folder:
+    with tempfile.TemporaryDirectory(prefix="vyr-catalogue-", dir=_scratch_folder()) as scratch:
+        folder = os.path.abspath(scratch)
         seeds = _Seeds(folder, batch["schema"], batch["seeds"]) if batch["schema"] else None
         command = [analyzer, "--json"] + (["--null"] if null_lists else []) + batch["arguments"]
         command += (["--db", seeds.file] if seeds else []) + ["-"]
-        _analyse(command, todo, separator, batch["tries"], outcome)
+        _analyse(command, todo, separator, here, batch["tries"], outcome)
         if seeds:
             outcome["rows"] = seeds.new_rows()
-        _pass_over_files_without_audio(analyzer, batch.get("in_folders", []), folder, outcome)
+        _pass_over_files_without_audio(analyzer, batch["in_folders"], folder, here, outcome)
 
     outcome["started"], outcome["ended"] = started, time.time()
     outcome["worker"] = "%s:%d" % (socket.gethostname(), os.getpid())
     return outcome
 
 
-def _analyse(command, paths, separator, tries, outcome):
+def _analyse(command, paths, separator, here, tries, outcome):
     """Runs the list in one process; after a crash, each file not yet done alone, each at
     most `tries` times, so one file that crashes the analyser fails alone."""
-    groups = [(paths, 1)]
+    groups = [(paths, 1)] if paths else []
     while groups:
         group, attempt = groups.pop(0)
-        status, results, stderr = _run_analyser(command, group, separator)
+        status, results, stderr = _run_analyser(command, group, separator, here)
         outcome["processes"] += 1
         outcome["results"].update(results)
         left = [path for path in group if path not in results]
@@ -207,7 +210,7 @@ def _exit_text(status):
     return "exit status %d" % status
 
 
-def _pass_over_files_without_audio(analyzer, in_folders, folder, outcome):
+def _pass_over_files_without_audio(analyzer, in_folders, folder, here, outcome):
     """The analyser passes over files without audio (covers, notes) that it finds in a
     folder, but reports them when named. Files of ours that were found in folders and
     failed are shown to it again inside a folder, so it decides by its own rule."""
@@ -220,10 +223,10 @@ def _pass_over_files_without_audio(analyzer, in_folders, folder, outcome):
     for index, path in enumerate(failed):
         # A leading number: never hidden, never taken for a copy left by tagging.
         name = os.path.join(links, b"%06d-" % index + os.path.basename(path))
-        os.symlink(os.path.abspath(path), name)
+        os.symlink(os.path.join(os.fsencode(here or os.getcwd()), path), name)
         named[name] = path
     process = subprocess.run([analyzer, "--json", links], stdin=subprocess.DEVNULL, capture_output=True,
-                             check=False, preexec_fn=_die_with_worker)
+                             check=False, cwd=here, preexec_fn=_die_with_worker)
     if process.returncode < 0 or process.returncode > 1:
         return
     analysed = set()

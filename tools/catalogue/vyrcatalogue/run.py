@@ -161,6 +161,7 @@ class Catalogue:
         task = {
             "paths": [item.path for item in files],
             "in_folders": [item.path for item in files if item.in_folder],
+            "folder": os.getcwd(),
             "analyzer": self.options.analyzer,
             "arguments": self.arguments,
             "tries": self.options.tries,
