@@ -118,7 +118,7 @@ def _run_analyser(command, paths, separator, folder):
         except ValueError:
             continue
         path = _path_of_result(result)
-        results[b"-" if path == b"./-" else path] = line.decode("utf-8")
+        results[b"-" if path == b"./-" else path] = line
     return process.returncode, results, process.stderr
 
 

@@ -219,7 +219,7 @@ class Catalogue:
     def _deliver(self, path, line, stored):
         analysed = self.database is None or os.fsencode(os.path.realpath(path)) in stored
         seconds = json.loads(line).get("durationSeconds") or 0.0
-        self._write(line + "\n")
+        self._write(line + b"\n")
         self.tally.count(analysed=1 if analysed else 0, skipped=0 if analysed else 1, audio_seconds=seconds)
 
     def _write(self, text):
@@ -227,10 +227,12 @@ class Catalogue:
             return
         try:
             self.tally.clear()
-            sys.stdout.write(text)
-            sys.stdout.flush()
+            sys.stdout.buffer.write(text)
+            sys.stdout.buffer.flush()
         except OSError as error:
+            # As the analyser does: what is not yet sent out is not analysed.
             self.output_failed = True
+            self.queue.clear()
             _say("cannot write the results: %s" % error.strerror)
 
     def _message(self, line):
@@ -268,6 +270,10 @@ def main(argv):
         cloudpickle.register_pickle_by_value(batch_module)
         catalogue = Catalogue(options, inputs.files, database, cluster)
         catalogue.run()
+    except KeyboardInterrupt:
+        sys.stderr.write("\n")
+        _say("interrupted; the results received so far are kept" + (" in " + options.db if options.db else ""))
+        return 130
     finally:
         cluster.close()
         if database is not None:
