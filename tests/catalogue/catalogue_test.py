@@ -159,6 +159,18 @@ class LocalRuns(unittest.TestCase):
                 with open(tries_log) as log:
                     self.assertEqual(log.read().count("crash"), 1 + 3)  # the batch, then the file alone
 
+    def test_a_batch_whose_results_cannot_be_stored_fails_rather_than_vanishes(self):
+        files = make_fixtures(self.folder.name, 3, 2)
+        database = os.path.join(self.folder.name, "catalogue.db")
+        status, out, err = finish(catalogue(
+            ["--workers", "1", "--summary", "--db", database, "--analyzer", os.path.join(HERE, "crashing-analyser.sh")]
+            + files, env=dict(os.environ, VYR_REAL_ANALYZER=ANALYZER, VYR_FAIL_STORE="1")))
+
+        self.assertEqual((status, summary_counts(err)), (1, (0, 0, 3)), err)
+        self.assertIn("results could not be stored: database or disk is full", err)
+        self.assertEqual(out, "")
+        self.assertEqual(self.analysed_at(database), {})
+
     def test_names_with_line_breaks_fail_only_where_lists_are_newline_separated(self):
         files = make_fixtures(self.folder.name, 3, 2)
         odd = os.path.join(self.folder.name, "line\nbreak.wav")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real analyser ($VYR_REAL_ANALYZER), except that a list naming "crash-me" makes it die
 # of SIGSEGV, and each such crash is logged in $VYR_TRIES_LOG. With VYR_WRAP_NULL=1 it also
-# takes NUL-separated lists (--null), passing their paths on as arguments.
+# takes NUL-separated lists (--null), passing their paths on as arguments; with
+# VYR_FAIL_STORE=1 it fails to store its results after printing them.
 set -u
 real="$VYR_REAL_ANALYZER"
 
@@ -37,6 +38,17 @@ for path in "${paths[@]}"; do
         kill -SEGV $$
     fi
 done
+
+if [ "${#paths[@]}" = 0 ]; then
+    exec "$real" "$@" < /dev/null
+fi
+
+if [ "${VYR_FAIL_STORE:-0}" = 1 ]; then
+    # Every result printed, then the database write fails, as on a full disk.
+    "$real" "${arguments[@]}" -- "${paths[@]}"
+    echo "vyr-key-analyze: batch.db: results could not be stored: database or disk is full" >&2
+    exit 1
+fi
 
 if [ "$reads_list" = 1 ]; then
     exec "$real" "${arguments[@]}" -- "${paths[@]}"

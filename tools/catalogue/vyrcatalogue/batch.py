@@ -177,9 +177,13 @@ def _analyse(command, paths, separator, here, tries, outcome):
         group, attempt = groups.pop(0)
         status, results, stderr = _run_analyser(command, group, separator, here)
         outcome["processes"] += 1
-        outcome["results"].update(results)
         left = [path for path in group if path not in results]
         reasons, notes = _error_lines(stderr, left)
+        if status == 1 and not left:
+            # Every file has its result, yet the run failed: its database could not be
+            # written (a full disk?). Raised, so that Dask runs the batch again elsewhere.
+            raise RuntimeError("; ".join(notes) or "the analyser failed")
+        outcome["results"].update(results)
         outcome["notes"] += notes
         crashed = status < 0 or status > 2
         for path in left:

@@ -25,7 +25,8 @@ def open_database(file, analyzer):
     check = subprocess.run([analyzer, "--db", file, "-"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                            stderr=subprocess.PIPE, check=False)
     if check.returncode != 0:
-        message = check.stderr.decode("utf-8", "replace").strip() or "the analyser could not open it"
+        lines = check.stderr.decode("utf-8", "replace").strip().splitlines()
+        message = lines[0] if lines else "the analyser could not open it"
         raise DatabaseError(message.replace("vyr-key-analyze: ", "", 1))
     return ResultsFile(file)
 
