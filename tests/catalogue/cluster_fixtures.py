@@ -120,6 +120,7 @@ class DaskCluster:
     def __init__(self, workers):
         self.folder = tempfile.TemporaryDirectory(prefix="vyr-catalogue-cluster-")
         self.processes = []
+        self.logs = []
         self.workers = []
         address_file = os.path.join(self.folder.name, "scheduler.json")
         self._start([DASK, "scheduler", "--host", "127.0.0.1", "--port", "0", "--no-dashboard",
@@ -135,6 +136,7 @@ class DaskCluster:
 
     def _start(self, command, name):
         log = open(os.path.join(self.folder.name, name + ".log"), "w")
+        self.logs.append(log)
         process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
         self.processes.append(process)
         return process
@@ -170,6 +172,8 @@ class DaskCluster:
             except subprocess.TimeoutExpired:
                 os.killpg(process.pid, signal.SIGKILL)
                 process.wait()
+        for log in self.logs:
+            log.close()
         for process in self.processes:
             assert_session_ended(process.pid)
         self.folder.cleanup()

@@ -6,8 +6,9 @@
 set -u
 real="$VYR_REAL_ANALYZER"
 
+# Whether the real analyser takes NUL lists or not, this one says what it was told to.
 if [ "${1:-}" = --help ]; then
-    "$real" --help
+    "$real" --help | grep -v -e "--null"
     [ "${VYR_WRAP_NULL:-0}" = 1 ] && echo "  -0, --null       the list on standard input is NUL-separated"
     exit 0
 fi
