@@ -13,7 +13,7 @@ packages=(
     xvfb openbox xdotool imagemagick x11-utils
     fluidsynth fluid-soundfont-gm sox lame
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg
-    libtag1-dev libsqlite3-dev python3-mutagen
+    libtag1-dev libsqlite3-dev python3-mutagen python3-distributed
 )
 
 # npm fetches the fonts; a machine that already has Node.js keeps its own.
