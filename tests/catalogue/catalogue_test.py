@@ -102,7 +102,8 @@ class LocalRuns(unittest.TestCase):
         return finish(catalogue(["--workers", "2", "--summary", "--analyzer", analyzer] + list(arguments)))
 
     def test_a_second_run_analyses_nothing_and_then_only_the_changed_file(self):
-        files = make_fixtures(self.folder.name, 10, 3)
+        # Long enough for a confirmed key: only a confirmed key is written as a tag.
+        files = make_fixtures(self.folder.name, 10, 8)
         database = os.path.join(self.folder.name, "catalogue.db")
 
         status, first, err = self.run_catalogue("--db", database, self.folder.name)
@@ -115,7 +116,8 @@ class LocalRuns(unittest.TestCase):
         self.assertEqual(self.analysed_at(database), stamps)
 
         changed = files[4]
-        subprocess.run(["sox", "-n", "-r", "22050", "-c", "1", changed, "synth", "3", "sine", "330"], check=True)
+        subprocess.run(["sox", "-n", "-r", "22050", "-c", "1", changed, "synth", "8", "sine", "330", "sine", "415.3",
+                        "sine", "493.88"], check=True)
         status, third, err = self.run_catalogue("--db", database, self.folder.name)
         self.assertEqual((status, summary_counts(err)), (0, (1, 9, 0)), err)
         after = self.analysed_at(database)
@@ -131,7 +133,7 @@ class LocalRuns(unittest.TestCase):
         tagging = subprocess.run([ANALYZER, "--db", database, "--summary", "--write-tags"] + files,
                                  capture_output=True, text=True, timeout=RUN_SECONDS)
         self.assertEqual(tagging.returncode, 0, tagging.stderr)
-        self.assertIn("0 analysed, 10 skipped, 10 tagged, 0 failed", tagging.stderr)
+        self.assertIn("0 analysed, 0 skipped, 10 tagged, 0 untaggable, 0 failed", tagging.stderr)
 
     def analysed_at(self, database):
         with sqlite3.connect(database) as db:
