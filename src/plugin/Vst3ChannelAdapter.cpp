@@ -13,6 +13,12 @@ bool countsDiffer (const Vst::AudioBusBuffers& host, int agreed)
     return agreed > 0 && host.numChannels > 0 && host.numChannels != agreed;
 }
 
+// The one bus of a direction, or nullptr when the host gives none (or several).
+const Vst::AudioBusBuffers* onlyBus (const Vst::AudioBusBuffers* buses, int32 count)
+{
+    return count == 1 ? buses : nullptr;
+}
+
 bool hasAllChannels (const Vst::AudioBusBuffers& host)
 {
     if (host.channelBuffers32 == nullptr)
@@ -109,14 +115,14 @@ tresult PLUGIN_API Vst3ChannelAdapter::process (Vst::ProcessData& data)
     AdaptedBus input;
     AdaptedBus output;
     auto adapted = data;
-    if (data.numInputs == 1)
+    if (const auto* hostInput = onlyBus (data.inputs, data.numInputs))
     {
-        adaptInput (data.inputs[0], agreedInputs, input);
+        adaptInput (*hostInput, agreedInputs, input);
         adapted.inputs = &input.buffers;
     }
-    if (data.numOutputs == 1)
+    if (const auto* hostOutput = onlyBus (data.outputs, data.numOutputs))
     {
-        adaptOutput (data.outputs[0], agreedOutputs, output);
+        adaptOutput (*hostOutput, agreedOutputs, output);
         adapted.outputs = &output.buffers;
     }
 
@@ -127,19 +133,21 @@ tresult PLUGIN_API Vst3ChannelAdapter::process (Vst::ProcessData& data)
 
 bool Vst3ChannelAdapter::canAdapt (const Vst::ProcessData& data, int agreedInputs, int agreedOutputs) const
 {
-    if (data.symbolicSampleSize != Vst::kSample32 || data.numSamples <= 0 || data.numInputs > 1 || data.numOutputs > 1)
+    if (data.symbolicSampleSize != Vst::kSample32 || data.numSamples <= 0)
         return false;
     if (agreedInputs > maxChannels || agreedOutputs > maxChannels)
         return false;
 
-    const bool inputDiffers = data.numInputs == 1 && countsDiffer (data.inputs[0], agreedInputs);
-    const bool outputDiffers = data.numOutputs == 1 && countsDiffer (data.outputs[0], agreedOutputs);
+    const auto* input = onlyBus (data.inputs, data.numInputs);
+    const auto* output = onlyBus (data.outputs, data.numOutputs);
+    const bool inputDiffers = input != nullptr && countsDiffer (*input, agreedInputs);
+    const bool outputDiffers = output != nullptr && countsDiffer (*output, agreedOutputs);
     if (! inputDiffers && ! outputDiffers)
         return false;
-    if ((inputDiffers && ! hasAllChannels (data.inputs[0])) || (outputDiffers && ! hasAllChannels (data.outputs[0])))
+    if ((inputDiffers && ! hasAllChannels (*input)) || (outputDiffers && ! hasAllChannels (*output)))
         return false;
 
-    const bool needsSpares = outputDiffers && data.outputs[0].numChannels < agreedOutputs;
+    const bool needsSpares = outputDiffers && output->numChannels < agreedOutputs;
     return ! needsSpares || data.numSamples <= spareFrames;
 }
 
@@ -179,16 +187,18 @@ void Vst3ChannelAdapter::adaptOutput (const Vst::AudioBusBuffers& host, int agre
 
 void Vst3ChannelAdapter::fillExtraOutputs (const Vst::ProcessData& data, int agreedOutputs)
 {
-    if (data.numOutputs != 1 || ! countsDiffer (data.outputs[0], agreedOutputs))
+    const auto* output = onlyBus (data.outputs, data.numOutputs);
+    if (output == nullptr || ! countsDiffer (*output, agreedOutputs))
         return;
 
-    const auto& output = data.outputs[0];
-    const auto* input = data.numInputs == 1 && hasAllChannels (data.inputs[0]) ? &data.inputs[0] : nullptr;
+    const auto* input = onlyBus (data.inputs, data.numInputs);
+    if (input != nullptr && ! hasAllChannels (*input))
+        input = nullptr;
     const auto bytes = sizeof (float) * (size_t) data.numSamples;
 
-    for (int channel = agreedOutputs; channel < output.numChannels; ++channel)
+    for (int channel = agreedOutputs; channel < output->numChannels; ++channel)
     {
-        float* destination = output.channelBuffers32[channel];
+        float* destination = output->channelBuffers32[channel];
         const float* source = input != nullptr && channel < input->numChannels ? input->channelBuffers32[channel] : nullptr;
         if (source == nullptr)
             std::memset (destination, 0, bytes);

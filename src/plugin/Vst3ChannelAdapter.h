@@ -14,7 +14,9 @@
 // With other counts than the agreed ones, the wrapper hears the host's first channels (a
 // missing input channel repeats the first one) and writes the host's first outputs; an
 // extra host output carries its input channel of the same number, untouched, or silence.
-// All else is the wrapper's own: every call is passed on, as are the references.
+// All else is the wrapper's own: every call is passed on, as are the references. (In a
+// debug build JUCE asserts once per query that a plug-in answers for an interface it
+// implements too.)
 // (COM-style interfaces are released, never deleted, so they have no virtual destructor.)
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor")
 class Vst3ChannelAdapter final : public Steinberg::Vst::IAudioProcessor

@@ -3,7 +3,7 @@
 # server): Ardour shows "source" as an enumeration and "listen" as a toggle with their
 # defaults, stores the values set in its session and shows them again when the session
 # is reopened, and "reset" brings back the defaults. Skipped where Ardour is not
-# installed; CI does not install it. Arguments: <bundle.lv2> <plug-in URI>
+# installed (scripts/setup.sh installs it). Arguments: <bundle.lv2> <plug-in URI>
 source "$(dirname "$0")/lib.sh"
 
 bundle=$1 uri=$2
