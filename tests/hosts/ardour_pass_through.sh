@@ -40,36 +40,12 @@ install_vst3()
     ls "$XDG_CACHE_HOME"/ardour7/vst/*.v3i > /dev/null 2>&1 || vyr_fail "the VST3 scanner wrote no cache"
 }
 
-# Lua that starts Ardour's Dummy back end (hidden by default) with the given driver.
-engine_lua()
-{
-    cat << EOF
-ARDOUR.config ():set_hide_dummy_backend (false)
-local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
-assert (not backend:isnil (), "Ardour has no Dummy back end")
-backend:set_driver ("$1")
-assert (AudioEngine:start (false) == 0, "the Dummy back end does not start")
-EOF
-}
-
-# Runs an ardour7-lua script that prints "done" at its end; ardour7-lua may hang while it
-# closes, so it is stopped once the script is through.
-run_ardour_lua()
-{
-    local name=$1 seconds=$2
-    vyr_spawn "$name" ardour7-lua "$VYR_TMP/$name.lua" < /dev/null
-    local pid=$VYR_LAST_PID
-    vyr_wait_until "$seconds" grep -qx done "$VYR_TMP/$name.log" \
-        || vyr_fail "the Ardour script $name did not finish: $(grep -m 3 -iE 'error|assert' "$VYR_TMP/$name.log" | tr '\n' ' ')"
-    vyr_stop "$pid" 20
-}
-
 # The session: a mono and a stereo track, strict I/O as Ardour's dialog makes them, both
 # to the master bus; then the test audio as their regions.
 make_session()
 {
     {
-        engine_lua "Normal Speed"
+        vyr_ardour_engine_lua "Normal Speed"
         cat << EOF
 assert (create_session ("$session", "vyr", $rate), "no session")
 for _, t in ipairs ({ { "mono", 1 }, { "stereo", 2 } }) do
@@ -85,7 +61,7 @@ print ("done")
 io.stdout:flush ()
 EOF
     } > "$VYR_TMP/create.lua"
-    run_ardour_lua create 60
+    vyr_run_ardour_lua create 60
 
     local audio="$session/interchange/vyr/audiofiles"
     [ -d "$audio" ] || vyr_fail "Ardour made no folder for the session's audio"
@@ -107,7 +83,7 @@ EOF
 make_snapshots()
 {
     {
-        engine_lua "10x Speed"
+        vyr_ardour_engine_lua "10x Speed"
         cat << EOF
 assert (load_session ("$session", "vyr"), "the session does not open")
 
@@ -169,7 +145,7 @@ print ("done")
 io.stdout:flush ()
 EOF
     } > "$VYR_TMP/snapshots.lua"
-    run_ardour_lua snapshots 90
+    vyr_run_ardour_lua snapshots 90
     grep -E '^(mono|stereo) track:' "$VYR_TMP/snapshots.log" >&2
 }
 
