@@ -5,6 +5,8 @@
 # it, and the state Ardour saves for the plug-in after playing the track names the key
 # of the music (a chord progression in D major). Skipped where Ardour is not installed.
 # Arguments: <bundle.vst3> <bundle.lv2> <LV2 URI> <vyr-plugin-host> <progression script>
+# The plays take 10 s on a quiet machine, and may take four times that on a loaded one.
+VYR_PROCESS_LIFETIME=200
 source "$(dirname "$0")/lib.sh"
 
 vst3_bundle=$1 lv2_bundle=$2 lv2_uri=$3 plugin_host=$4 make_progression=$5
@@ -145,7 +147,7 @@ print ("done")
 io.stdout:flush ()
 EOF
     } > "$VYR_TMP/snapshots.lua"
-    vyr_run_ardour_lua snapshots 90
+    vyr_run_ardour_lua snapshots 180
     grep -E '^(mono|stereo) track:' "$VYR_TMP/snapshots.log" >&2
 }
 
