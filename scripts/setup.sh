@@ -9,7 +9,7 @@ packages=(
     juce-modules-source libjack-jackd2-dev lv2-dev
     libflac-dev libvorbis-dev libfftw3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    jackd2 jack-tools jalv lilv-utils
+    jackd2 jack-tools jalv lilv-utils ardour
     xvfb openbox xdotool imagemagick x11-utils
     fluidsynth fluid-soundfont-gm sox lame
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg

@@ -1,26 +1,25 @@
 #!/usr/bin/env bash
-# The LV2 plug-in on a mono track in Ardour (ardour7-lua on a private JACK dummy
-# server): Ardour shows "source" as an enumeration and "listen" as a toggle with their
-# defaults, stores the values set in its session and shows them again when the session
-# is reopened, and "reset" brings back the defaults. Skipped where Ardour is not
-# installed; CI does not install it. Arguments: <bundle.lv2> <plug-in URI>
+# The LV2 plug-in on a mono track in Ardour (ardour7-lua on its Dummy back end): Ardour
+# shows "source" as an enumeration and "listen" as a toggle with their defaults, stores
+# the values set in its session and shows them again when the session is reopened (by a
+# second ardour7-lua: one that closes a session and opens it again may hang), and
+# "reset" brings back the defaults. Skipped where Ardour is not installed
+# (scripts/setup.sh installs it). Arguments: <bundle.lv2> <plug-in URI>
 source "$(dirname "$0")/lib.sh"
 
 bundle=$1 uri=$2
-vyr_require_tools ardour7-lua jackd jack_lsp
+vyr_require_tools ardour7-lua
 [ -d "$bundle" ] || vyr_fail "no LV2 bundle at $bundle (build first)"
 
 export LV2_PATH
 LV2_PATH="$(dirname "$bundle"):/usr/lib/lv2"
 vyr_make_temp_home
-vyr_start_jack 48000 1024
+export XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
+session="$VYR_TMP/session"
 
-cat > "$VYR_TMP/controls.lua" << EOF
-AudioEngine:set_backend ("JACK", "", "")
-assert (AudioEngine:start (false) == 0, "Ardour cannot join the JACK server")
-local dir = "$VYR_TMP/session"
-assert (create_session (dir, "vyr", 48000), "no session")
-
+controls_lua()
+{
+    cat << EOF
 local function control (insert, label)
   local plugin = insert:plugin (0)
   for i = 0, plugin:parameter_count () - 1 do
@@ -41,7 +40,14 @@ local function show (insert, when)
   end
   io.stdout:flush ()
 end
+EOF
+}
 
+{
+    vyr_ardour_engine_lua "Normal Speed"
+    controls_lua
+    cat << EOF
+assert (create_session ("$session", "vyr", 48000), "no session")
 local tracks = Session:new_audio_track (1, 1, nil, 1, "mono", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
 local processor = ARDOUR.LuaAPI.new_plugin (Session, "$uri", ARDOUR.PluginType.LV2, "")
 assert (not processor:isnil (), "Ardour does not find the plug-in")
@@ -52,25 +58,28 @@ show (insert, "new")
 control (insert, "Source"):set_value (1, PBD.GroupControlDisposition.NoGroup)
 control (insert, "Listen"):set_value (0, PBD.GroupControlDisposition.NoGroup)
 Session:save_state ("", false, false, false, false, false)
-close_session ()
+print ("done")
+io.stdout:flush ()
+EOF
+} > "$VYR_TMP/store.lua"
 
-assert (load_session (dir, "vyr"), "the session does not open again")
-insert = Session:route_by_name ("mono"):nth_plugin (0):to_insert ()
+{
+    vyr_ardour_engine_lua "Normal Speed"
+    controls_lua
+    cat << EOF
+assert (load_session ("$session", "vyr"), "the session does not open again")
+local insert = Session:route_by_name ("mono"):nth_plugin (0):to_insert ()
 show (insert, "reopened")
 insert:reset_parameters_to_default ()
 show (insert, "reset")
 print ("done")
 io.stdout:flush ()
-close_session ()
 EOF
+} > "$VYR_TMP/reopen.lua"
 
-# ardour7-lua may hang while it closes the session and leaves JACK: once the script has
-# printed all it has to, it is stopped.
-vyr_spawn ardour ardour7-lua "$VYR_TMP/controls.lua" < /dev/null
-ardour_pid=$VYR_LAST_PID
-vyr_wait_until 90 grep -qx done "$VYR_TMP/ardour.log" \
-    || vyr_fail "the Ardour script did not finish: $(grep -m1 -i 'error' "$VYR_TMP/ardour.log")"
-vyr_stop "$ardour_pid" 20
+vyr_run_ardour_lua store 90
+vyr_run_ardour_lua reopen 90
+cat "$VYR_TMP/store.log" "$VYR_TMP/reopen.log" > "$VYR_TMP/ardour.log"
 
 expect_line()
 {

@@ -327,3 +327,29 @@ vyr_close_standalone()
     [ "$status" -eq 0 ] || vyr_fail "the app quit with status $status"
     vyr_log "the app quit cleanly"
 }
+
+# Lua that starts Ardour's Dummy back end (hidden by default; no JACK needed) with the
+# given driver ("Normal Speed", "10x Speed"): the head of an ardour7-lua script.
+vyr_ardour_engine_lua()
+{
+    cat << EOF
+ARDOUR.config ():set_hide_dummy_backend (false)
+local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
+assert (not backend:isnil (), "Ardour has no Dummy back end")
+backend:set_driver ("$1")
+assert (AudioEngine:start (false) == 0, "the Dummy back end does not start")
+EOF
+}
+
+# Runs the ardour7-lua script $VYR_TMP/<name>.lua, which prints "done" at its end, with
+# its output in $VYR_TMP/<name>.log. ardour7-lua may hang while it closes a session, so
+# it is stopped once the script is through; the test fails if that takes over $2 s.
+vyr_run_ardour_lua()
+{
+    local name=$1 seconds=$2
+    vyr_spawn "$name" ardour7-lua "$VYR_TMP/$name.lua" < /dev/null
+    local pid=$VYR_LAST_PID
+    vyr_wait_until "$seconds" grep -qx done "$VYR_TMP/$name.log" \
+        || vyr_fail "the Ardour script $name did not finish: $(grep -m 3 -iE 'error|assert' "$VYR_TMP/$name.log" | tr '\n' ' ')"
+    vyr_stop "$pid" 20
+}

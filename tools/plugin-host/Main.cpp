@@ -7,6 +7,7 @@
 //   vyr-plugin-host make-bursts <out.wav> [sample rate]
 //   vyr-plugin-host compare <reference.wav> <recording.wav> <max level error dB> <min correlation>
 //   vyr-plugin-host saved-state <file a host saved>
+//   vyr-plugin-host same-samples <reference.wav> <rendering.wav>
 //
 // Exit status 0 on success, 1 when a check fails, 2 on bad usage.
 
@@ -14,6 +15,7 @@
 #include "ParameterSummary.h"
 #include "PassThroughCases.h"
 #include "RecordingComparison.h"
+#include "SampleComparison.h"
 #include "SavedState.h"
 #include "TestSignal.h"
 #include "WavFiles.h"
@@ -27,7 +29,8 @@ int usage()
     std::cerr << "usage: vyr-plugin-host describe vst3 <bundle> | describe lv2 <bundle> <uri>\n"
                  "       vyr-plugin-host make-bursts <out.wav> [sample rate]\n"
                  "       vyr-plugin-host compare <reference.wav> <recording.wav> <max dB> <min correlation>\n"
-                 "       vyr-plugin-host saved-state <file>\n";
+                 "       vyr-plugin-host saved-state <file>\n"
+                 "       vyr-plugin-host same-samples <reference.wav> <rendering.wav>\n";
     return 2;
 }
 
@@ -131,6 +134,27 @@ int compare (const juce::StringArray& args)
     std::cout << (ok ? "match: " : "NO MATCH: ") << comparison.describe() << "\n";
     return ok ? 0 : 1;
 }
+// Fails unless both files hold the same samples, bit for bit; a silent reference fails too,
+// as it proves nothing.
+int compareSamplesOf (const juce::StringArray& args)
+{
+    if (args.size() != 3)
+        return usage();
+
+    const auto reference = readWav (juce::File (args[1]));
+    const auto rendering = readWav (juce::File (args[2]));
+    if (! reference || ! rendering)
+    {
+        std::cerr << "cannot read " << (reference ? args[2] : args[1]) << "\n";
+        return 1;
+    }
+
+    const auto comparison = compareSamples (reference->samples, rendering->samples);
+    const bool ok = comparison.identical && comparison.referencePeak > 0.0f;
+    std::cout << (ok ? "identical: " : (comparison.identical ? "SILENT: " : "DIFFERENT: "))
+              << comparison.describe (reference->samples, rendering->samples) << "\n";
+    return ok ? 0 : 1;
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -146,6 +170,8 @@ int main (int argc, char* argv[])
         return makeBursts (args);
     if (args[0] == "compare")
         return compare (args);
+    if (args[0] == "same-samples")
+        return compareSamplesOf (args);
     if (args[0] == "saved-state" && args.size() == 2)
         return printSavedState (juce::File::getCurrentWorkingDirectory().getChildFile (args[1]));
 

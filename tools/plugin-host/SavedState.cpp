@@ -7,11 +7,26 @@ constexpr int maximumDepth = 4;
 
 Xml stateFromBytes (const juce::MemoryBlock& bytes, int depth);
 
-// A string that holds JUCE's base64 form ("<size>.<text>") may be a wrapped state.
+// Plain base64, as hosts write binary chunks into their own XML (Ardour's VST3 "chunk").
+bool decodePlainBase64 (const juce::String& text, juce::MemoryBlock& decoded)
+{
+    if (text.length() < 16 || ! text.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="))
+        return false;
+
+    juce::MemoryOutputStream stream (decoded, false);
+    return juce::Base64::convertFromBase64 (stream, text);
+}
+
+// A string that holds JUCE's base64 form ("<size>.<text>") or plain base64 may be a
+// wrapped state.
 Xml stateFromText (const juce::String& text, int depth)
 {
+    const auto trimmed = text.trim();
     juce::MemoryBlock decoded;
-    if (! text.containsChar ('.') || ! decoded.fromBase64Encoding (text.trim()) || decoded.isEmpty())
+    const bool juceForm = trimmed.containsChar ('.') && decoded.fromBase64Encoding (trimmed);
+    if (! juceForm && ! decodePlainBase64 (trimmed, decoded))
+        return {};
+    if (decoded.isEmpty())
         return {};
     return stateFromBytes (decoded, depth + 1);
 }
@@ -69,7 +84,14 @@ Xml stateFromBytes (const juce::MemoryBlock& bytes, int depth)
     if (auto state = stateFromBinaryXml (bytes, depth))
         return state;
 
-    return stateFromTurtle (bytes.toString(), depth);
+    // A host's XML file (an Ardour session) holds the state in an element's text.
+    const auto text = bytes.toString();
+    if (text.trimStart().startsWithChar ('<'))
+        if (auto xml = juce::parseXML (text))
+            if (auto state = stateFromElement (*xml, depth))
+                return state;
+
+    return stateFromTurtle (text, depth);
 }
 } // namespace
 
