@@ -119,6 +119,7 @@ void KeyEngine::analysisStep() noexcept
 
     if (frame.hasSignal)
     {
+        tempo.noteSignal();
         activeSeconds += hop;
         chords.detect (frame.chroma, frame.bass, frame.weight, hop, activeSeconds);
         spectral.accumulate (frame, hop);
