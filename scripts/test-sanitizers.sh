@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The engine, the analyser and the LV2 shim built with AddressSanitizer and UBSan into
 # build-asan/, and their tests run there. Any sanitizer report fails the run: every process
-# stops at its first report and writes it into build-asan/sanitizer-reports/. Only what
-# scripts/sanitizers/ lists is left out.
+# stops at its first report, ASan and LSan write it into build-asan/sanitizer-reports/, UBSan
+# to standard error. Only what scripts/sanitizers/ lists is left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -32,13 +32,19 @@ print(",".join(str(n) for n, t in enumerate(tests, 1)
 ' "${targets[@]}")
 [ -n "$numbers" ] || { echo "test-sanitizers: no tests found" >&2; exit 1; }
 
+# Every test's output goes to the log: UBSan writes to standard error whatever log_path says.
+# A test may take ten minutes at most (the longest takes under three here).
+log=$root/build-asan/sanitizer-tests.log
 status=0
-ctest --output-on-failure -j"$jobs" -I "0,0,0,$numbers" -O "$reports/../sanitizer-tests.log" || status=$?
+ctest -V -j"$jobs" --timeout 600 -I "0,0,0,$numbers" > "$log" 2>&1 || status=$?
+grep -E '^ *[0-9]+/[0-9]+ Test +#|tests passed|Total Test time' "$log" || true
+if [ "$status" -ne 0 ]; then
+    ctest --rerun-failed --output-on-failure || true
+fi
 
-# UBSan writes to standard error whatever log_path says: look for it in every test's output.
-if compgen -G "$reports/*" > /dev/null || grep -qE 'runtime error:|Sanitizer' "$reports/../sanitizer-tests.log"; then
+if compgen -G "$reports/*" > /dev/null || grep -qE 'runtime error:|Sanitizer' "$log"; then
     echo "test-sanitizers: sanitizer reports:" >&2
-    grep -E 'runtime error:|Sanitizer' "$reports/../sanitizer-tests.log" | sort | uniq -c >&2 || true
+    grep -E 'runtime error:|Sanitizer' "$log" | sort | uniq -c >&2 || true
     for report in "$reports"/*; do
         [ -f "$report" ] || continue
         echo "== $report" >&2

@@ -127,8 +127,8 @@ bool failed (const ProgramRun& run)
 }
 
 // The analyser over the whole folder; when that fails, over each file alone, to name the
-// files that make it fail.
-juce::StringArray filesThatFail (const juce::StringArray& options, const juce::File& folder)
+// files that make it fail (empty when none does).
+std::string filesThatFail (const juce::StringArray& options, const juce::File& folder)
 {
     RunSettings whole;
     whole.timeoutSeconds = runSeconds;
@@ -156,7 +156,7 @@ juce::StringArray filesThatFail (const juce::StringArray& options, const juce::F
 
     if (culprits.isEmpty())
         culprits.add ("the whole folder only (" + juce::String (run.status) + "): " + juce::String (run.err).substring (0, 2000));
-    return culprits;
+    return culprits.joinIntoString ("\n").toStdString();
 }
 } // namespace
 
@@ -186,16 +186,16 @@ TEST (AnalyzeFuzz, DamagedFilesOfEveryFormatNeverCrashOrHang)
             ASSERT_TRUE (mutants.getChildFile (juce::String::formatted ("m%03d.", i) + extension).replaceWithData (damaged.data(), damaged.size()));
         }
 
-        EXPECT_EQ (filesThatFail ({ "--json" }, mutants), juce::StringArray()) << "--json";
+        EXPECT_EQ (filesThatFail ({ "--json" }, mutants), "") << "--json";
 
         // The decoder the analyser does not choose for its own formats reads them too.
         if (extension == "wav" || extension == "aiff" || extension == "flac")
         {
-            EXPECT_EQ (filesThatFail ({ "--json", "--decoder", "ffmpeg" }, mutants), juce::StringArray()) << "--decoder ffmpeg";
+            EXPECT_EQ (filesThatFail ({ "--json", "--decoder", "ffmpeg" }, mutants), "") << "--decoder ffmpeg";
         }
 
         const auto copies = folder.file (extension + "-tagged");
         ASSERT_TRUE (mutants.copyDirectoryTo (copies));
-        EXPECT_EQ (filesThatFail ({ "--write-tags" }, copies), juce::StringArray()) << "--write-tags";
+        EXPECT_EQ (filesThatFail ({ "--write-tags" }, copies), "") << "--write-tags";
     }
 }
