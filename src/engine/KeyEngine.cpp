@@ -133,6 +133,8 @@ void KeyEngine::analysisStep() noexcept
 
     if (frame.hasSignal)
     {
+        tempo.noteSignal();
+
         // Refined: a step on a hit weighs less in the chords and in every accumulator.
         if (profile == EngineProfile::refined)
             frame.weight = percussion.weigh (frame.weight, stepOnset);

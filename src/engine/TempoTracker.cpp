@@ -110,6 +110,7 @@ void TempoTracker::reset() noexcept
     std::fill (onsetRing.begin(), onsetRing.end(), 0.0f);
     envelopeCounter = onsetWrite = tempoCounter = 0;
     onsetCount = 0;
+    onsetsAtLastSignal = -1;
     historySize = 0;
     bpm = 0.0;
     refined.reset();
@@ -173,6 +174,9 @@ double TempoTracker::normalisedOnset (const double (&rises)[3]) noexcept
 void TempoTracker::estimateTempo() noexcept
 {
     const int count = (int) std::min<std::int64_t> (onsetCount, ringSize);
+    if (! envelopeHeardSignal (onsetsAtLastSignal, onsetCount, count))
+        return;
+
     double* x = envelopeScratch.data();
 
     for (int i = 0; i < count; ++i)

@@ -31,6 +31,15 @@ public:
     // fewer than half of the entries are positive.
     static double tempoFromHistory (const double* history, int count) noexcept;
 
+    // No tempo without signal: an estimate reads the count most recent envelope values only
+    // when the engine heard signal while they were made (the test that counts active
+    // seconds). Inaudible input (a fade, a step to DC, noise far below the music) would
+    // otherwise be scaled up to onsets and named a tempo.
+    static bool envelopeHeardSignal (std::int64_t onsetsAtLastSignal, std::int64_t onsetCount, int count) noexcept
+    {
+        return onsetsAtLastSignal > onsetCount - count;
+    }
+
     void prepare (double analysisRate);
     void reset() noexcept;
 
@@ -49,6 +58,9 @@ public:
         if (++envelopeCounter >= envelopeDecimation)
             endEnvelopePeriod();
     }
+
+    // The analysis step just ended had signal.
+    void noteSignal() noexcept { onsetsAtLastSignal = onsetCount; }
 
     // Which onset values and which estimator the following ticks use; both estimators keep
     // their own state until the next reset.
@@ -83,6 +95,7 @@ private:
     int onsetWrite = 0;
     int tempoCounter = 0;
     std::int64_t onsetCount = 0;
+    std::int64_t onsetsAtLastSignal = -1; // onsetCount when signal was last heard; -1 never
     double bpmHistory[maxHistory] {};
     int historySize = 0;
     double bpm = 0.0;

@@ -313,7 +313,8 @@ bool readSet (const Urids& urids, const LV2_Atom* atom, uint32_t size, size_t& c
         if (body + property->value.size > end)
             return false;
 
-        if (property->key == urids.patchProperty && property->value.type == urids.atomUrid)
+        // A value smaller than its type says would be read past the window's atom.
+        if (property->key == urids.patchProperty && property->value.type == urids.atomUrid && property->value.size >= sizeof (LV2_URID))
         {
             for (size_t i = 0; i < numControlPorts; ++i)
             {
@@ -325,7 +326,7 @@ bool readSet (const Urids& urids, const LV2_Atom* atom, uint32_t size, size_t& c
             }
         }
 
-        if (property->key == urids.patchValue && property->value.type == urids.atomFloat)
+        if (property->key == urids.patchValue && property->value.type == urids.atomFloat && property->value.size >= sizeof (float))
         {
             value = *reinterpret_cast<const float*> (body);
             hasValue = true;

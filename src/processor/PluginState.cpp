@@ -85,11 +85,23 @@ void dropParameterValuesThatAreNotNumbers (juce::ValueTree& tree)
             child.removeProperty ("value", nullptr);
     }
 }
+
+// The framework writes a parameter's value into its child only when it changes, so a child
+// restored without a value (or with one that was not a number) would be saved without the
+// value the parameter uses.
+void writeEveryParameterValue (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto child : state)
+        if (auto* value = parameters.getRawParameterValue (child.getProperty ("id").toString()))
+            if (! child.hasProperty ("value"))
+                child.setProperty ("value", value->load(), nullptr);
+}
 } // namespace
 
 void KeyProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = parameters.copyState();
+    writeEveryParameterValue (state, parameters);
     state.setProperty ("preset", presets.currentName, nullptr);
     state.setProperty ("version", vyr::productVersion, nullptr);
 

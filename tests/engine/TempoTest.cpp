@@ -187,6 +187,88 @@ TEST (Tempo, FlatEnvelopeLeavesTheTempoAlone)
     EXPECT_EQ (h.last().bpm, bpm);
 }
 
+namespace
+{
+// Input the engine hears no signal in, at 48 kHz: fades and steps to DC, which the rumble
+// filter turns into a brief, tiny transient, and seeded noise far below the music.
+std::vector<float> rampToDc (double rampSeconds, double level, double seconds)
+{
+    std::vector<float> x ((size_t) (seconds * 48000.0));
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = (float) (level * std::min (1.0, (double) i / (rampSeconds * 48000.0)));
+    return x;
+}
+
+std::vector<float> quietNoise (double level, double seconds)
+{
+    std::vector<float> x ((size_t) (seconds * 48000.0));
+    unsigned state = 3u;
+    for (auto& v : x)
+    {
+        state = state * 1664525u + 1013904223u;
+        v = (float) (level * ((double) (state >> 8) / 8388608.0 - 1.0));
+    }
+    return x;
+}
+
+int estimatesMade (const KeyEngine& engine)
+{
+    const auto& tempo = KeyEngineTestAccess::tempo (engine);
+    return engine.getProfile() == EngineProfile::refined ? tempo.getRefined().getEstimateCount() : tempo.getHistorySize();
+}
+} // namespace
+
+TEST (Tempo, NoTempoWithoutSignal)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<float> signal;
+    } cases[] = {
+        { "one-second fade to DC", rampToDc (1.0, 0.5, 20.0) },
+        { "tenth-of-a-second fade to DC", rampToDc (0.1, 0.5, 20.0) },
+        { "fade to DC at 1.6e-14", rampToDc (1.0, 1.6e-14, 20.0) },
+        { "step to a small DC", testsignals::concat (std::vector<float> (48000, 0.0f), rampToDc (1e-9, 1e-6, 19.0)) },
+        { "noise at -80 dBFS", quietNoise (1e-4, 20.0) },
+        { "noise at -60 dBFS", quietNoise (1e-3, 20.0) },
+    };
+
+    for (auto profile : { EngineProfile::classic, EngineProfile::refined })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (profileName (profile)) + ", " + c.name);
+            EngineHarness h (48000.0);
+            h.engine.setProfile (profile);
+            h.feed (c.signal);
+
+            ASSERT_EQ (h.last().activeSeconds, 0.0f);
+            EXPECT_EQ (estimatesMade (h.engine), 0);
+            for (const auto& step : h.steps)
+                ASSERT_EQ (step.bpm, 0.0f);
+        }
+}
+
+// Once the envelope the estimate reads no longer holds any of the signal, estimates stop
+// and the tempo stays as it was, as in digital silence. (The refined estimator counts its
+// estimates; the classic history holds only the last nine.)
+TEST (Tempo, EstimatesStopOnceTheSignalHasLeftTheEnvelope)
+{
+    EngineHarness h (48000.0);
+    h.engine.setProfile (EngineProfile::refined);
+    h.feed (testsignals::concat (testsignals::clickTrack (120.0, 48000.0, 8.0), quietNoise (1e-3, 8.0)));
+    const int whileTheEnvelopeHoldsClicks = estimatesMade (h.engine);
+    EXPECT_EQ (h.last().bpm, 120.0f);
+
+    h.feed (quietNoise (1e-3, 20.0));
+    EXPECT_GT (estimatesMade (h.engine), whileTheEnvelopeHoldsClicks);
+    const int afterTheClicksLeft = estimatesMade (h.engine);
+    EXPECT_EQ (h.last().bpm, 120.0f);
+
+    h.feed (quietNoise (1e-3, 10.0));
+    EXPECT_EQ (estimatesMade (h.engine), afterTheClicksLeft);
+    EXPECT_EQ (h.last().bpm, 120.0f);
+}
+
 TEST (Tempo, RestoredTempoShowsUntilTheEngineHasItsOwn)
 {
     EngineHarness h (48000.0);

@@ -407,3 +407,81 @@ TEST_F (Lv2ControlShim, ThePluginsOwnChangesAreWrittenToTheHostsControls)
     ui->cleanup (window);
     EXPECT_EQ (report (output, LV2_ATOM__eventTransfer, "listen", 0.0f), std::vector<Written> {});
 }
+
+namespace
+{
+struct Property
+{
+    std::string key, type;
+    std::vector<uint8_t> value;
+};
+
+// A patch:Set with the given properties, in a heap block of exactly its own size, so that a
+// read past its end is one past the allocation.
+std::vector<uint8_t> setWith (const std::vector<Property>& properties)
+{
+    std::vector<uint8_t> bytes (sizeof (LV2_Atom_Object));
+    for (const auto& p : properties)
+    {
+        const LV2_Atom_Property_Body body { urids (p.key), 0, { (uint32_t) p.value.size(), urids (p.type) } };
+        const auto* header = reinterpret_cast<const uint8_t*> (&body);
+        bytes.insert (bytes.end(), header, header + sizeof (body));
+        bytes.insert (bytes.end(), p.value.begin(), p.value.end());
+        bytes.resize ((bytes.size() + 7u) & ~size_t { 7 });
+    }
+
+    const LV2_Atom_Object object { { (uint32_t) (bytes.size() - sizeof (LV2_Atom)), urids (LV2_ATOM__Object) }, { 0, urids (LV2_PATCH__Set) } };
+    std::memcpy (bytes.data(), &object, sizeof (object));
+    bytes.shrink_to_fit();
+    return bytes;
+}
+
+template <typename T>
+std::vector<uint8_t> bytesOf (T value)
+{
+    std::vector<uint8_t> bytes (sizeof (T));
+    std::memcpy (bytes.data(), &value, sizeof (T));
+    return bytes;
+}
+} // namespace
+
+// A value shorter than its type is no value: nothing is read past the atom, nothing written.
+TEST_F (Lv2ControlShim, APropertyValueShorterThanItsTypeIsIgnored)
+{
+    const auto write = [] (LV2UI_Controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
+    {
+        if (protocol == 0 && size == sizeof (float))
+            written.push_back ({ port, *static_cast<const float*> (buffer) });
+    };
+    const LV2_Feature instanceAccess { LV2_INSTANCE_ACCESS_URI, handle };
+    const LV2_Feature* features[] = { &mapFeature, &instanceAccess, nullptr };
+    const auto* ui = lv2ui_descriptor (0);
+    auto* window = ui->instantiate (ui, "urn:plugin", "/bundle", write, nullptr, nullptr, features);
+    ASSERT_NE (window, nullptr);
+
+    const Property listenParameter { LV2_PATCH__property, LV2_ATOM__URID, bytesOf (urids ("urn:vyr-test:listen")) };
+    const Property zero { LV2_PATCH__value, LV2_ATOM__Float, bytesOf (0.0f) };
+    const struct
+    {
+        const char* name;
+        std::vector<Property> properties;
+        std::vector<Written> expected;
+    } cases[] = {
+        { "whole", { listenParameter, zero }, { { controlPorts[1].index, 0.0f } } },
+        { "value of no bytes last", { listenParameter, { LV2_PATCH__value, LV2_ATOM__Float, {} } }, {} },
+        { "value of two bytes last", { listenParameter, { LV2_PATCH__value, LV2_ATOM__Float, { 0, 0 } } }, {} },
+        { "parameter of no bytes last", { zero, { LV2_PATCH__property, LV2_ATOM__URID, {} } }, {} },
+        { "parameter of no bytes first", { { LV2_PATCH__property, LV2_ATOM__URID, {} }, zero }, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        written.clear();
+        const auto atom = setWith (c.properties);
+        ui->port_event (window, vyr::lv2::atomOutputPort, (uint32_t) atom.size(), urids (LV2_ATOM__eventTransfer), atom.data());
+        EXPECT_EQ (written, c.expected);
+    }
+
+    ui->cleanup (window);
+}

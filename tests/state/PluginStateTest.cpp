@@ -194,6 +194,50 @@ TEST (PluginState, ParameterValueThatIsNotANumberFallsBackToDefault)
     }
 }
 
+// Whatever a restored state said about a parameter, the next save holds the value it uses.
+TEST (PluginState, SaveWritesTheValueInUseAfterARestoreWithoutOne)
+{
+    const struct
+    {
+        const char* name;
+        const char* params;
+    } cases[] = {
+        { "no value", "<PARAM id=\"source\"/><PARAM id=\"listen\"/>" },
+        { "not numbers", "<PARAM id=\"source\" value=\"abc\"/><PARAM id=\"listen\" value=\"nan\"/>" },
+        { "empty values", "<PARAM id=\"source\" value=\"\"/><PARAM id=\"listen\" value=\" \"/>" },
+        { "no children", "" },
+        { "one of each", "<PARAM id=\"source\" value=\"2\"/><PARAM id=\"listen\"/>" },
+    };
+
+    for (const auto& c : cases)
+        for (const float before : { 0.0f, 1.0f })
+        {
+            SCOPED_TRACE (juce::String (c.name) + ", source and listen at " + juce::String (before) + " before");
+            KeyProcessor processor;
+            setPlain (processor, "source", before);
+            setPlain (processor, "listen", before);
+            save (processor); // as a host does from time to time: the tree is up to date
+            restore (processor, binaryOf (juce::String ("<VYRKEY>") + c.params + "</VYRKEY>"));
+
+            const auto xml = savedXml (processor);
+            ASSERT_NE (xml, nullptr);
+            for (const char* id : { "source", "listen" })
+            {
+                SCOPED_TRACE (id);
+                const auto* param = xml->getChildByAttribute ("id", id);
+                ASSERT_NE (param, nullptr);
+                ASSERT_TRUE (param->hasAttribute ("value"));
+                EXPECT_EQ (param->getDoubleAttribute ("value", -1.0), plainValueOf (processor, id));
+            }
+
+            // The saved state restores to the same values.
+            KeyProcessor other;
+            restore (other, save (processor));
+            EXPECT_EQ (plainValueOf (other, "source"), plainValueOf (processor, "source"));
+            EXPECT_EQ (plainValueOf (other, "listen"), plainValueOf (processor, "listen"));
+        }
+}
+
 TEST (PluginState, BlocksThatAreNotAStateChangeNothing)
 {
     KeyProcessor processor;
