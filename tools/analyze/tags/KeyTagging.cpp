@@ -100,8 +100,7 @@ std::string writtenMessage (TagContainer container, const TagPlan& plan, bool dr
 
 // The real run's every step on a copy; in a dry run the copy passes its checks and is then
 // refused, so that nothing is replaced.
-TagOutcome writeThroughCopy (const std::string& path, const TagRegion& region, const KeyTempoTags& wanted, bool dryRun,
-                             const SameAudioCheck& sameAudio)
+TagOutcome writeThroughCopy (const std::string& path, const TagRegion& region, const KeyTempoTags& wanted, bool dryRun, const SameAudioCheck& sameAudio)
 {
     bool rehearsed = false;
 
@@ -111,7 +110,7 @@ TagOutcome writeThroughCopy (const std::string& path, const TagRegion& region, c
     const CopyCheck check = [&] (const std::string& original, const std::string& copy, std::string& error)
     {
         if (! (readsBackAsWritten (copy, wanted, error) && keepsRawTags (region, copy, error) && keepsOtherFields (original, copy, error)
-              && sameAudio (original, copy, error)))
+               && sameAudio (original, copy, error)))
             return false;
 
         rehearsed = dryRun;
