@@ -23,5 +23,5 @@ function(vyr_add_wine_test name)
     # Under wine the build machine's root is drive Z:.
     add_test(NAME windows.${name} COMMAND ${name} "--gtest_output=xml:Z:${VYR_WINE_RESULTS}/${name}.xml")
     set_tests_properties(windows.${name} PROPERTIES LABELS windows FIXTURES_REQUIRED windows_display
-        TIMEOUT 1200)
+        TIMEOUT 600)
 endfunction()
