@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Windows cross toolchain and wine from Debian, then builds the few libraries
 # Debian does not package for mingw (PNG, JPEG, Ogg, Vorbis, FLAC, GoogleTest, and for the
-# analyser TagLib, SQLite and a small FFmpeg) from Debian's own source packages into
-# .deps/windows (git-ignored). The built libraries are
-# kept in the user's cache folder, keyed by this script and the source versions, so a
-# second run, or another clone on the same machine, only copies them.
+# analyser TagLib, SQLite and a small FFmpeg) from Debian's own source packages, at the
+# versions listed in scripts/windows-sources.txt, into .deps/windows (git-ignored). The
+# built libraries are kept in the user's cache folder, keyed by that list, this script and
+# the toolchain file, so a second run, or another clone on the same machine, only copies
+# them, with no network: apt runs only when that key has no built libraries yet.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -12,35 +13,67 @@ root=$(pwd)
 packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine dpkg-dev tcl libutfcpp-dev)
 bash scripts/install-packages.sh "${packages[@]}"
 
-sources=(libogg libpng1.6 libjpeg-turbo libvorbis flac googletest taglib sqlite3 ffmpeg)
+list="scripts/windows-sources.txt"
+sources=()
+declare -A wanted=()
+while read -r name version; do
+    sources+=("$name")
+    wanted[$name]=$version
+done < <(grep -v -e '^#' -e '^[[:space:]]*$' "$list")
 prefix="$root/.deps/windows"
 
-# A private apt configuration that only knows Debian's source index, so nothing of the
-# machine's own apt set-up changes.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-apt_dir="$work/apt"
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d"
-codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $codename main" \
-    > "$apt_dir/sources.list"
-apt_opts=(-o "Dir::Etc::sourcelist=$apt_dir/sources.list" -o "Dir::Etc::sourceparts=$apt_dir/sources.list.d"
-    -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "APT::Sandbox::User=root")
-apt-get "${apt_opts[@]}" update -qq
-
-versions=""
-for s in "${sources[@]}"; do
-    versions+="$s=$(apt-cache "${apt_opts[@]}" showsrc "$s" | awk '/^Version:/ { print $2; exit }') "
-done
-key=$( (echo "$versions"; cat "$0" cmake/MingwToolchain.cmake) | sha256sum | cut -c1-16)
+key=$(cat "$list" "$0" cmake/MingwToolchain.cmake | sha256sum | cut -c1-16)
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/vyr-key/windows-deps-$key"
 
+# Built with other versions than the list's (see below): said on every run until the list
+# names what the archive has.
+report_substitutes() {
+    if [ -s "$1/.substituted" ]; then
+        echo "setup-windows: built from other versions than $list names (Debian's archive no longer" >&2
+        echo "has them); update these lines of $list:" >&2
+        sed 's/^/    /' "$1/.substituted" >&2
+    fi
+}
+
 if [ -f "$prefix/.key" ] && [ "$(cat "$prefix/.key")" = "$key" ]; then
+    report_substitutes "$prefix"
     exit 0
 fi
 
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
 if [ ! -f "$cache/.key" ]; then
-    (cd "$work" && apt-get "${apt_opts[@]}" source -qq --download-only "${sources[@]}" > /dev/null)
+    # A private apt configuration that only knows Debian's source index, so nothing of the
+    # machine's own apt set-up changes.
+    apt_dir="$work/apt"
+    mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d"
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $codename main" \
+        > "$apt_dir/sources.list"
+    apt_opts=(-o "Dir::Etc::sourcelist=$apt_dir/sources.list" -o "Dir::Etc::sourceparts=$apt_dir/sources.list.d"
+        -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "APT::Sandbox::User=root")
+    apt-get "${apt_opts[@]}" update -qq \
+        || { echo "setup-windows: the Windows libraries for $list are not built yet, and that needs Debian's archive" >&2; exit 1; }
+
+    # The listed version of each source; when the archive has moved on (a point release
+    # replaces a version), the archive's own, noted so that the list can follow.
+    requests=()
+    : > "$work/.substituted"
+    for s in "${sources[@]}"; do
+        available=$(apt-cache "${apt_opts[@]}" showsrc "$s" 2> /dev/null | awk '/^Version:/ { print $2 }' || true)
+        if grep -qxF -- "${wanted[$s]}" <<< "$available"; then
+            requests+=("$s=${wanted[$s]}")
+        else
+            current=$(head -n 1 <<< "$available")
+            [ -n "$current" ] || { echo "setup-windows: Debian's archive has no source package $s" >&2; exit 1; }
+            echo "$s $current (listed: ${wanted[$s]})" >> "$work/.substituted"
+            requests+=("$s=$current")
+        fi
+    done
+    report_substitutes "$work"
+
+    (cd "$work" && apt-get "${apt_opts[@]}" source -qq --download-only "${requests[@]}" > /dev/null)
     for dsc in "$work"/*.dsc; do
         (cd "$work" && dpkg-source -q -x --no-check "$dsc" > /dev/null)
     done
@@ -118,6 +151,7 @@ if [ ! -f "$cache/.key" ]; then
     rm -rf "$cache.tmp"
     mkdir -p "$(dirname "$cache")"
     cp -a "$staging" "$cache.tmp"
+    cp "$work/.substituted" "$cache.tmp/.substituted"
     echo "$key" > "$cache.tmp/.key"
     rm -rf "$cache"
     mv "$cache.tmp" "$cache"
@@ -130,4 +164,5 @@ mkdir -p "$(dirname "$prefix")"
 cp -a "$cache" "$prefix.tmp"
 rm -rf "$prefix"
 mv "$prefix.tmp" "$prefix"
+report_substitutes "$prefix"
 echo "Windows libraries ready in .deps/windows"

@@ -5,6 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/setup-windows.sh
+# The set-up again, with a fresh configure and a small build, with no network (77: skipped,
+# with the reason on stderr).
+offline=0
+bash scripts/check-offline.sh || offline=$?
+[ "$offline" -eq 0 ] || [ "$offline" -eq 77 ]
 bash scripts/build.sh
 (cd build && ctest --no-tests=error --output-on-failure -j"$(nproc)")
 bash scripts/test-sanitizers.sh

@@ -1,6 +1,6 @@
 #include "editor/GlassButton.h"
 
-#include "editor/Glow.h"
+#include "display/Glow.h"
 #include "kit/KitGraphics.h"
 #include "views/ViewColours.h"
 

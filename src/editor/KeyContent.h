@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editor/DisplayState.h"
+#include "display/DisplayState.h"
+#include "display/Glow.h"
 #include "editor/GlassButton.h"
 #include "editor/GlassSource.h"
-#include "editor/Glow.h"
 #include "editor/LogoImage.h"
 #include "editor/OrbButton.h"
 #include "kit/IconButton.h"

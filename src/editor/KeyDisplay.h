@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/DisplayState.h"
+#include "display/DisplayState.h"
 #include "editor/LogoImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

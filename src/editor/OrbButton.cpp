@@ -1,7 +1,7 @@
 #include "editor/OrbButton.h"
 
+#include "display/Glow.h"
 #include "editor/GlassButton.h"
-#include "editor/Glow.h"
 #include "kit/KitGraphics.h"
 #include "views/ViewColours.h"
 

@@ -46,7 +46,7 @@ public:
     // Back to "nothing heard yet": clears all evidence and publishes the empty snapshot.
     void reset() noexcept;
 
-    // A SourceMode value (0 Auto, 1 Beat, 2 Voz); already clamped by the caller.
+    // A SourceMode value (0 Auto, 1 Beat, 2 Voz); others are clamped into that range.
     void setSourceMode (int mode) noexcept;
 
     // The analysis rules; any thread, read by the audio thread at the start of every

@@ -1,6 +1,6 @@
 #include "views/HelixView.h"
 
-#include "editor/Glow.h"
+#include "display/Glow.h"
 #include "engine/KeyVocabulary.h"
 #include "kit/KitGraphics.h"
 #include "views/HelixLayout.h"

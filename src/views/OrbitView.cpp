@@ -1,6 +1,6 @@
 #include "views/OrbitView.h"
 
-#include "editor/Glow.h"
+#include "display/Glow.h"
 #include "kit/KitGraphics.h"
 #include "views/OrbitLayout.h"
 #include "views/ViewColours.h"

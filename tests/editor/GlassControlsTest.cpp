@@ -1,4 +1,4 @@
-#include "editor/DisplayState.h"
+#include "display/DisplayState.h"
 #include "editor/GlassButton.h"
 #include "editor/GlassSource.h"
 #include "editor/OrbButton.h"

@@ -1,5 +1,6 @@
 #include "StateBlocks.h"
 #include "StateTestSupport.h"
+#include "base/Version.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST (PluginState, SaveRightAfterConstruction)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ (xml->getAttributeName (i), names[i]);
     EXPECT_EQ (xml->getStringAttribute ("preset"), "Default");
-    EXPECT_EQ (xml->getStringAttribute ("version"), "1.0.0");
+    EXPECT_EQ (xml->getStringAttribute ("version"), vyr::productVersion);
     EXPECT_EQ (xml->getStringAttribute ("lastKey"), "-1");
     EXPECT_EQ (xml->getDoubleAttribute ("lastScore", -1.0), 0.0);
     EXPECT_EQ (xml->getDoubleAttribute ("lastBpm", -1.0), 0.0);

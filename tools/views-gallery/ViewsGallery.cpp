@@ -1,10 +1,10 @@
 // views-gallery [output folder]: writes one PNG per view or control state and theme, drawn
 // at twice the design size over the window's background colour.
 
-#include "editor/DisplayState.h"
+#include "display/DisplayState.h"
+#include "display/Glow.h"
 #include "editor/GlassButton.h"
 #include "editor/GlassSource.h"
-#include "editor/Glow.h"
 #include "editor/OrbButton.h"
 #include "kit/Theme.h"
 #include "processor/KeyProcessor.h"

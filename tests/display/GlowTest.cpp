@@ -1,4 +1,4 @@
-#include "editor/Glow.h"
+#include "display/Glow.h"
 
 #include <gtest/gtest.h>
 
