@@ -7,10 +7,25 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <iostream>
 
 namespace
 {
+// Without DISPLAY, JUCE opens :0, which may be somebody else's screen (the components'
+// cursors and the dark-mode probe open it, not only the on-display pictures): the pointer
+// moves there and the pictures show that screen's state. A display nobody named is never
+// used; the tool then works as on a display that cannot be opened.
+void stayOffUnnamedDisplays()
+{
+#if JUCE_LINUX || JUCE_BSD
+    const auto* name = std::getenv ("DISPLAY");
+
+    if (name == nullptr || *name == 0)
+        setenv ("DISPLAY", ":vyr-no-display", 1);
+#endif
+}
+
 void setListening (KeyProcessor& processor, bool listening)
 {
     if (auto* listen = processor.parameters.getParameter (parameterIds::listen))
@@ -74,6 +89,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
+    stayOffUnnamedDisplays();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const auto outDir = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (juce::CharPointer_UTF8 (argv[1])));
 
@@ -104,7 +120,9 @@ int main (int argc, char** argv)
 
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
     {
-        std::cout << "no display: the hover, menu and dialog pictures need one (run under Xvfb)" << std::endl;
+        std::cerr << "vyr-key-render: no display (DISPLAY is not set or cannot be opened): the hover, menu and "
+                     "dialog pictures need one (run it under tests/editor/run-under-x.sh)"
+                  << std::endl;
         return 0;
     }
 
