@@ -1,3 +1,4 @@
+#include "../common/UnnamedDisplay.h"
 #include "RenderOnDisplay.h"
 #include "RenderScenes.h"
 #include "editor/KeyEditor.h"
@@ -7,25 +8,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
 #include <iostream>
 
 namespace
 {
-// Without DISPLAY, JUCE opens :0, which may be somebody else's screen (the components'
-// cursors and the dark-mode probe open it, not only the on-display pictures): the pointer
-// moves there and the pictures show that screen's state. A display nobody named is never
-// used; the tool then works as on a display that cannot be opened.
-void stayOffUnnamedDisplays()
-{
-#if JUCE_LINUX || JUCE_BSD
-    const auto* name = std::getenv ("DISPLAY");
-
-    if (name == nullptr || *name == 0)
-        setenv ("DISPLAY", ":vyr-no-display", 1);
-#endif
-}
-
 void setListening (KeyProcessor& processor, bool listening)
 {
     if (auto* listen = processor.parameters.getParameter (parameterIds::listen))
