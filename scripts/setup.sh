@@ -10,7 +10,7 @@ packages=(
     libflac-dev libvorbis-dev libfftw3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     jackd2 jack-tools jalv lilv-utils ardour
-    xvfb openbox xdotool imagemagick x11-utils
+    xvfb openbox xdotool imagemagick x11-utils strace
     fluidsynth fluid-soundfont-gm sox lame
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg
     libtag1-dev libsqlite3-dev python3-mutagen python3-distributed

@@ -34,6 +34,9 @@ KeyContent::KeyContent (KeyProcessor& p, std::function<void()> themeChanged)
     , onThemeChanged (std::move (themeChanged))
     , resultReader ([&p] (KeySnapshot& out)
                     { p.engine.readSnapshot (out); })
+    , arrivalReader ([&p]
+                     { return p.audioBlocks.load (std::memory_order_relaxed); })
+    , arrivals (arrivalReader())
 {
     helixView.setInterceptsMouseClicks (false, false);
     orbitView.setInterceptsMouseClicks (false, false);
@@ -77,7 +80,32 @@ void KeyContent::wireControls()
 void KeyContent::setResultReader (ResultReader reader)
 {
     resultReader = std::move (reader);
+    arrivalReader = nullptr;
     readResult();
+    followInput();
+}
+
+void KeyContent::setArrivalReader (ArrivalReader reader)
+{
+    arrivalReader = std::move (reader);
+    arrivals = arrivalReader ? arrivalReader() : 0;
+    secondsWithoutInput = 0.0;
+    followInput();
+}
+
+// Blocks keep coming while a device runs, even in silence; none for a second means no
+// device, or one that stopped.
+void KeyContent::followInput()
+{
+    if (arrivalReader)
+    {
+        const auto now = arrivalReader();
+        secondsWithoutInput = now == arrivals ? secondsWithoutInput + tickSeconds : 0.0;
+        arrivals = now;
+    }
+
+    inputMissing = arrivalReader && secondsWithoutInput >= inputGraceSeconds;
+    orbButton.setInputMissing (inputMissing);
 }
 
 void KeyContent::readResult()
@@ -89,6 +117,7 @@ void KeyContent::readResult()
 void KeyContent::tick()
 {
     readResult();
+    followInput();
     advanceClocks();
     followPresetName();
     repaint();

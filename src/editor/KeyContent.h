@@ -14,6 +14,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
 
 class KeyProcessor;
@@ -54,8 +55,16 @@ public:
 
     // Where the tick takes its results from; the processor's engine unless replaced, so that
     // tools and tests can show synthetic results.
+    // Synthetic results stand for audio heard: the window stops watching the input.
     using ResultReader = std::function<void (KeySnapshot&)>;
     void setResultReader (ResultReader reader);
+
+    // How many audio blocks have come in so far (the processor's count unless replaced).
+    // When it stands still for inputGraceSeconds, the orb says that nothing is coming in.
+    static constexpr double inputGraceSeconds = 1.0;
+    using ArrivalReader = std::function<std::uint32_t()>;
+    void setArrivalReader (ArrivalReader reader);
+    bool isInputMissing() const noexcept { return inputMissing; }
 
     const DisplayState& getDisplayState() const noexcept { return state; }
     const juce::String& getToastText() const noexcept { return toastText; }
@@ -64,6 +73,7 @@ public:
 
 private:
     void readResult();
+    void followInput();
     void advanceClocks();
     void followPresetName();
     void wireControls();
@@ -92,6 +102,10 @@ private:
 
     std::function<void()> onThemeChanged;
     ResultReader resultReader;
+    ArrivalReader arrivalReader;
+    std::uint32_t arrivals = 0;
+    double secondsWithoutInput = 0.0;
+    bool inputMissing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyContent)
 };

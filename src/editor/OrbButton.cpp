@@ -75,8 +75,9 @@ void OrbButton::paintTexts (juce::Graphics& g, float centre) const
     const juce::String word = ! state->listening ? "PAUSED" : (state->hasKey ? "LOCKED" : "LISTEN");
     vyr::drawTrackedText (g, word, centre, centre + 2.0f, vyr::makeFont (11.0f, vyr::bold), 3.0f, viewColours::white, true);
 
-    const juce::String line = state->listening ? juce::String (state->snapshot.activeSeconds, 1) + " s"
-                                               : juce::String ("clic = seguir");
+    const juce::String line = ! state->listening ? juce::String ("clic = seguir")
+                              : inputMissing     ? juce::String ("sin entrada")
+                                                 : juce::String (state->snapshot.activeSeconds, 1) + " s";
     vyr::drawTrackedText (g, line, centre, centre + 17.0f, vyr::makeFont (8.0f, vyr::regular), 2.0f, viewColours::white.withAlpha ((juce::uint8) 0xd9), true);
 }
 

@@ -12,6 +12,7 @@ namespace
     const juce::Colour darkButtonFace { 0xff0b1018 };
     const juce::Colour darkButtonOutline { 0xff2c3444 };
     constexpr float buttonCorner = 10.0f;
+    constexpr float buttonTracking = 2.2f;
 
     void drawPrimaryFace (juce::Graphics& g, juce::Rectangle<float> face, float w, float h, bool highlighted, bool down)
     {
@@ -111,7 +112,13 @@ void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, b
 
     g.setColour (white ? juce::Colours::white : palette().text);
     g.setFont (font);
-    drawTrackedTextInBox (g, button.getButtonText(), button.getLocalBounds().toFloat(), font, 2.2f, juce::Justification::centred);
+    drawTrackedTextInBox (g, button.getButtonText(), button.getLocalBounds().toFloat(), font, buttonTracking, juce::Justification::centred);
+}
+
+int LookAndFeel::getTextButtonWidthToFitText (juce::TextButton& button, int buttonHeight)
+{
+    const auto font = getTextButtonFont (button, buttonHeight);
+    return juce::roundToInt (trackedTextWidth (font, button.getButtonText(), buttonTracking)) + buttonHeight;
 }
 
 void LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
@@ -146,6 +153,63 @@ juce::Font LookAndFeel::getAlertWindowMessageFont()
 juce::Font LookAndFeel::getAlertWindowFont()
 {
     return makeFont (13.0f, FontWeight::regular);
+}
+
+namespace
+{
+    // The warning triangle or the round info/question mark, with its sign cut out, in area.
+    juce::Path alertIcon (juce::MessageBoxIconType type, juce::Rectangle<float> area)
+    {
+        juce::Path icon;
+        juce::String sign = "!";
+
+        if (type == juce::MessageBoxIconType::WarningIcon)
+        {
+            icon.addTriangle (area.getCentreX(), area.getY(), area.getRight(), area.getBottom(), area.getX(), area.getBottom());
+            icon = icon.createPathWithRoundedCorners (5.0f);
+        }
+        else
+        {
+            icon.addEllipse (area);
+            sign = type == juce::MessageBoxIconType::InfoIcon ? "i" : "?";
+        }
+
+        // The sign sits in the triangle's lower, wider part.
+        const auto signArea = type == juce::MessageBoxIconType::WarningIcon ? area.withTrimmedTop (area.getHeight() * 0.3f) : area;
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (makeFont (area.getHeight() * 0.55f, FontWeight::bold), sign, signArea.getX(), signArea.getY(), signArea.getWidth(), signArea.getHeight(), juce::Justification::centred, 1);
+        glyphs.createPath (icon);
+        icon.setUsingNonZeroWinding (false);
+        return icon;
+    }
+} // namespace
+
+void LookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea, juce::TextLayout& textLayout)
+{
+    constexpr float corner = 4.0f;
+    constexpr int iconColumn = 80; // the room juce::AlertWindow leaves left of the text
+
+    g.setColour (alert.findColour (juce::AlertWindow::outlineColourId));
+    g.drawRoundedRectangle (alert.getLocalBounds().toFloat(), corner, 2.0f);
+
+    const auto bounds = alert.getLocalBounds().reduced (1);
+    g.reduceClipRegion (bounds);
+    g.setColour (alert.findColour (juce::AlertWindow::backgroundColourId));
+    g.fillRoundedRectangle (bounds.toFloat(), corner);
+
+    int iconSpace = 0;
+
+    if (alert.getAlertType() != juce::MessageBoxIconType::NoIcon)
+    {
+        const auto area = juce::Rectangle<float> (20.0f, (float) textArea.getY() + 20.0f, 48.0f, 44.0f);
+        g.setColour (alert.findColour (juce::AlertWindow::outlineColourId).withAlpha (0.85f));
+        g.fillPath (alertIcon (alert.getAlertType(), area));
+        iconSpace = iconColumn;
+    }
+
+    g.setColour (alert.findColour (juce::AlertWindow::textColourId));
+    const juce::Rectangle<int> textBounds (bounds.getX() + iconSpace, 30, bounds.getWidth(), bounds.getHeight() - getAlertWindowButtonHeight() - 20);
+    textLayout.draw (g, textBounds.toFloat());
 }
 
 juce::Font LookAndFeel::getLabelFont (juce::Label& label)

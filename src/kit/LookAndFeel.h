@@ -21,6 +21,8 @@ public:
     void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour, bool highlighted, bool down) override;
     juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
     void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
+    // Room for the text as drawn, tracked (dialog buttons are sized by it).
+    int getTextButtonWidthToFitText (juce::TextButton& button, int buttonHeight) override;
 
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
     juce::Font getPopupMenuFont() override;
@@ -31,6 +33,9 @@ public:
     juce::Font getAlertWindowTitleFont() override;
     juce::Font getAlertWindowMessageFont() override;
     juce::Font getAlertWindowFont() override;
+    // The theme's face and accent outline; the icon (drawn in the accent) whole inside the
+    // box, where the stock look lets it run over the top and left edges.
+    void drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea, juce::TextLayout& textLayout) override;
 
     juce::Font getLabelFont (juce::Label& label) override;
 

@@ -68,6 +68,8 @@ void KeyProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     if (buffer.getNumSamples() < 1 || numChannels < 1)
         return;
 
+    audioBlocks.store (audioBlocks.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+
     if (resetRequested.exchange (false))
         engine.reset();
 

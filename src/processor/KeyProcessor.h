@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 // The plug-in processor: passes audio through untouched and feeds the analysis.
@@ -53,6 +54,9 @@ public:
     std::atomic<float>* sourceValue = nullptr;
     std::atomic<float>* listenValue = nullptr;
     std::atomic<bool> resetRequested { false };
+    // Counts the audio blocks that reached processBlock with samples and inputs, so the
+    // window can tell when nothing is coming in. Written by the audio thread only.
+    std::atomic<std::uint32_t> audioBlocks { 0 };
 
 private:
     void analyseBlock (const juce::AudioBuffer<float>& buffer, int numChannels);

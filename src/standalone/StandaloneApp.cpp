@@ -30,6 +30,42 @@ bool displayAvailable()
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
+juce::TextButton* buttonWithText (juce::Component& window, const juce::String& text)
+{
+    for (auto* child : window.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+            return button;
+
+    return nullptr;
+}
+
+// The "No audio input" notice, centred over the window. A desktop window of its own, it
+// only looks like the editor when given the editor's look and feel before its buttons take
+// their fonts from it.
+void showMissingInputNotice (juce::StandaloneFilterWindow& window, const juce::String& message)
+{
+    constexpr int settingsResult = 1;
+    const juce::String settingsText = "Audio/MIDI Settings...";
+
+    auto notice = std::make_unique<juce::AlertWindow> ("No audio input", message, juce::MessageBoxIconType::WarningIcon, &window);
+
+    if (auto* editor = window.pluginHolder->processor->getActiveEditor())
+        notice->setLookAndFeel (&editor->getLookAndFeel());
+
+    notice->addButton (settingsText, settingsResult, juce::KeyPress (juce::KeyPress::returnKey));
+    notice->addButton ("Later", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    if (auto* settings = buttonWithText (*notice, settingsText))
+        settings->getProperties().set ("primary", true);
+
+    juce::Component::SafePointer<juce::StandaloneFilterWindow> owner (&window);
+    notice.release()->enterModalState (true, juce::ModalCallbackFunction::create ([owner] (int result)
+                                                                                  {
+        if (result == settingsResult && owner != nullptr)
+            owner->pluginHolder->showAudioSettingsDialog(); }),
+                                       true);
+}
+
 class StandaloneApp : public juce::JUCEApplication
 {
 public:
@@ -96,7 +132,7 @@ public:
     }
 
 private:
-    // Told on the terminal and in a box beside the window, with the way to fix it.
+    // Told on the terminal and in a notice over the window, with the way to fix it.
     void reportMissingInput()
     {
         const auto problem = shell::describeMissingInput (mainWindow->getDeviceManager());
@@ -106,21 +142,10 @@ private:
 
         std::cerr << "VYR-KEY: nothing to listen to: " << problem << ". Choose an input in Options > Audio/MIDI Settings..." << std::endl;
 
-        const auto message = "VYR-KEY has nothing to listen to: " + problem + ".\n\n"
-                             + "Choose an input device in Audio/MIDI Settings (or start a JACK server and pick JACK), "
-                             + "then route your music into VYR-KEY's inputs.";
-
-        juce::Component::SafePointer<juce::StandaloneFilterWindow> window (mainWindow.get());
-        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon,
-                                            "No audio input",
-                                            message,
-                                            "Audio/MIDI Settings...",
-                                            "Later",
-                                            mainWindow.get(),
-                                            juce::ModalCallbackFunction::create ([window] (int result)
-                                                                                 {
-                                                if (result == 1 && window != nullptr)
-                                                    window->pluginHolder->showAudioSettingsDialog(); }));
+        showMissingInputNotice (*mainWindow,
+                                "VYR-KEY has nothing to listen to: " + problem + ".\n\n"
+                                    + "Choose an input device in Audio/MIDI Settings (or start a JACK server and pick JACK), "
+                                    + "then route your music into VYR-KEY's inputs.");
     }
 
     juce::ApplicationProperties appProperties;

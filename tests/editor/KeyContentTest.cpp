@@ -279,3 +279,61 @@ TEST_F (KeyContentTest, ButtonsRunTheirActions)
     EXPECT_EQ (content.getToastText(), utf8 ("\xe2\x9c\x93  ENVIADO A VYR-TUNE: C MAJOR"));
     EXPECT_TRUE (exchangeFileInHome().existsAsFile());
 }
+
+// The orb says "sin entrada" once no audio block has come in for a second: none at all (no
+// device), or none since the device stopped. A silent block is audio coming in; an empty
+// block is not.
+TEST_F (KeyContentTest, SaysNoInputWhileNoAudioBlocksArrive)
+{
+    KeyProcessor listened;
+    listened.prepareToPlay (48000.0, 512);
+    KeyContent watching (listened, {});
+    juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+
+    const auto tickFor = [&watching] (double seconds)
+    {
+        for (int i = 0; i < juce::roundToInt (seconds * 30.0); ++i)
+            watching.tick();
+    };
+
+    tickFor (KeyContent::inputGraceSeconds - 0.1);
+    EXPECT_FALSE (watching.isInputMissing()) << "a device gets a moment to start";
+    tickFor (0.2);
+    EXPECT_TRUE (watching.isInputMissing()) << "no device";
+
+    listened.processBlock (empty, midi);
+    tickFor (0.1);
+    EXPECT_TRUE (watching.isInputMissing()) << "an empty block is no audio";
+
+    listened.processBlock (silence, midi);
+    tickFor (0.1);
+    EXPECT_FALSE (watching.isInputMissing()) << "silence is audio coming in";
+
+    for (int i = 0; i < 40; ++i)
+    {
+        listened.processBlock (silence, midi);
+        watching.tick();
+    }
+    EXPECT_FALSE (watching.isInputMissing());
+
+    tickFor (KeyContent::inputGraceSeconds + 0.1);
+    EXPECT_TRUE (watching.isInputMissing()) << "the device stopped";
+}
+
+TEST_F (KeyContentTest, SyntheticResultsAreShownAsHeard)
+{
+    ticks (90);
+    EXPECT_FALSE (content.isInputMissing());
+
+    std::uint32_t blocks = 0;
+    content.setArrivalReader ([&blocks]
+                              { return blocks; });
+    ticks (40);
+    EXPECT_TRUE (content.isInputMissing());
+    ++blocks;
+    ticks (1);
+    EXPECT_FALSE (content.isInputMissing());
+}

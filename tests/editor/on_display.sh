@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the menu and dialog tests that need a screen on a private X display with a window manager.
+# Runs the menu, dialog and alert box tests that need a screen on a private X display with a window manager.
 # Arguments: <state test binary>
 source "$(dirname "$0")/../hosts/lib.sh"
 
@@ -14,4 +14,4 @@ status=0
 cat "$VYR_TMP/gtest.log"
 [ "$status" -eq 0 ] || vyr_fail "dialog tests failed (status $status)"
 ! grep -q '^\[  SKIPPED \]' "$VYR_TMP/gtest.log" || vyr_fail "a dialog test skipped although a display was running"
-grep -q '^\[  PASSED  \] 4 tests\.' "$VYR_TMP/gtest.log" || vyr_fail "the four menu and dialog tests did not all run and pass"
+grep -q '^\[  PASSED  \] 5 tests\.' "$VYR_TMP/gtest.log" || vyr_fail "the five menu, dialog and alert box tests did not all run and pass"

@@ -233,12 +233,19 @@ vyr_start_display()
     vyr_fail "no X display with a window manager could be started"
 }
 
-# Makes a fresh HOME so the app's settings and documents never touch the real ones.
+# Points HOME and the XDG folders at fresh ones in $VYR_TMP, so nothing a test starts (the
+# app's settings and documents, openbox's and JACK's files, ALSA's PulseAudio client) ever
+# touches the real ones. Done when lib.sh is sourced; calling it again changes nothing.
 vyr_make_temp_home()
 {
     export HOME="$VYR_TMP/home"
     export XDG_CONFIG_HOME="$HOME/.config"
-    mkdir -p "$HOME/.config" "$HOME/Documents"
+    export XDG_CACHE_HOME="$HOME/.cache"
+    export XDG_DATA_HOME="$HOME/.local/share"
+    export XDG_STATE_HOME="$HOME/.local/state"
+    export XDG_RUNTIME_DIR="$VYR_TMP/runtime"
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME" "$HOME/Documents"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 }
 
 # Writes the standalone wrapper's settings: JACK as the audio device, nothing else (the
@@ -353,3 +360,6 @@ vyr_run_ardour_lua()
         || vyr_fail "the Ardour script $name did not finish: $(grep -m 3 -iE 'error|assert' "$VYR_TMP/$name.log" | tr '\n' ' ')"
     vyr_stop "$pid" 20
 }
+
+# No test sees the real home folder, from its first command on.
+vyr_make_temp_home

@@ -317,3 +317,49 @@ TEST_F (LookAndFeelTest, KnobGrowsFromTheStartOrFromTheTopCentreWhenBipolar)
     EXPECT_GT (bipolarLeft.first, 50);
     EXPECT_LT (bipolarLeft.second, 10);
 }
+
+// The stock alert box lets its warning triangle run over the box's top and left edges; the
+// kit's draws it whole inside, on the theme's face, and draws none for a box without icon.
+// An alert box is a window of its own, so this needs a display (on_display.sh).
+TEST_F (LookAndFeelTest, AlertBoxIconLiesWholeInsideTheBoxOnDisplay)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+
+    for (const bool light : { true, false })
+    {
+        vyr::lightTheme.store (light);
+        vyr::applyThemeColours (lf);
+
+        for (const auto type : { juce::MessageBoxIconType::WarningIcon, juce::MessageBoxIconType::NoIcon })
+        {
+            juce::AlertWindow alert ("No audio input", {}, type);
+            alert.setLookAndFeel (&lf);
+            alert.setSize (420, 200);
+
+            juce::Image image (juce::Image::ARGB, 420, 200, true);
+            juce::Graphics g (image);
+            juce::TextLayout nothing;
+            lf.drawAlertBox (g, alert, { 10, 10, 400, 190 }, nothing);
+            alert.setLookAndFeel (nullptr);
+
+            const auto face = lf.findColour (juce::AlertWindow::backgroundColourId);
+            EXPECT_EQ (image.getPixelAt (210, 190), face) << light;
+
+            // Inside the 2-pixel outline, only the icon differs from the face.
+            const auto inner = image.getClippedImage ({ 3, 3, 414, 194 });
+            const auto icon = kittest::inkBounds (inner, face);
+
+            if (type == juce::MessageBoxIconType::NoIcon)
+            {
+                EXPECT_TRUE (icon.isEmpty()) << light << " " << icon.toString();
+                continue;
+            }
+
+            EXPECT_GE (icon.getHeight(), 30) << light << " " << icon.toString();
+            EXPECT_GE (icon.getY(), 8) << light << " " << icon.toString();
+            EXPECT_GE (icon.getX(), 8) << light << " " << icon.toString();
+            EXPECT_LE (icon.getRight(), 80) << "within the column left of the text";
+        }
+    }
+}

@@ -1,6 +1,7 @@
 // kit-gallery OUTPUT_FOLDER: writes kit-dark.png and kit-light.png, a sheet of every kit
 // control and drawing helper at twice their size, for checking by eye.
 
+#include "../common/UnnamedDisplay.h"
 #include "kit/IconButton.h"
 #include "kit/KitGraphics.h"
 #include "kit/LookAndFeel.h"
@@ -156,6 +157,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
+    stayOffUnnamedDisplays();
     juce::ScopedJuceInitialiser_GUI juce;
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     folder.createDirectory();

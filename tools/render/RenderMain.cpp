@@ -1,3 +1,4 @@
+#include "../common/UnnamedDisplay.h"
 #include "RenderOnDisplay.h"
 #include "RenderScenes.h"
 #include "editor/KeyEditor.h"
@@ -74,6 +75,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
+    stayOffUnnamedDisplays();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const auto outDir = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (juce::CharPointer_UTF8 (argv[1])));
 
@@ -104,7 +106,9 @@ int main (int argc, char** argv)
 
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
     {
-        std::cout << "no display: the hover, menu and dialog pictures need one (run under Xvfb)" << std::endl;
+        std::cerr << "vyr-key-render: no display (DISPLAY is not set or cannot be opened): the hover, menu and "
+                     "dialog pictures need one (run it under tests/editor/run-under-x.sh)"
+                  << std::endl;
         return 0;
     }
 

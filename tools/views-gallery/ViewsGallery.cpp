@@ -1,6 +1,7 @@
 // views-gallery [output folder]: writes one PNG per view or control state and theme, drawn
 // at twice the design size over the window's background colour.
 
+#include "../common/UnnamedDisplay.h"
 #include "display/DisplayState.h"
 #include "display/Glow.h"
 #include "editor/GlassButton.h"
@@ -232,6 +233,7 @@ void saveLayouts (Gallery& gallery, bool light)
 
 int main (int argc, char** argv)
 {
+    stayOffUnnamedDisplays();
     juce::ScopedJuceInitialiser_GUI juce;
     juce::SharedResourcePointer<GlowCache> glowCache;
 
