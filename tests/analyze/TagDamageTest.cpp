@@ -10,17 +10,6 @@ namespace
 {
 const char* const damagedMessage = "not tagged: its tags are damaged; nothing was changed";
 
-bool sameAudio (const std::string& a, const std::string& b, std::string& error)
-{
-    const auto hash = decodedAudioHash (juce::File (a));
-    const bool same = hash.isNotEmpty() && hash == decodedAudioHash (juce::File (b));
-
-    if (! same)
-        error = "audio differs";
-
-    return same;
-}
-
 juce::StringArray makeDamaged (const char* damage, const juce::File& source, const juce::File& out)
 {
     const auto run = runProgram ({ debianPython, VYR_DAMAGED_TAGS_SCRIPT, damage, source.getFullPathName(), out.getFullPathName() });
@@ -108,7 +97,7 @@ TEST (TagDamage, EveryDamagedTagIsKeptWholeOrLeftAlone)
         TagRequest request;
         request.key = 21;
         request.bpm = 128.0f;
-        const auto outcome = tagFile (path, request, sameAudio);
+        const auto outcome = tagFile (path, request, sameAudioByFfmpeg);
         const auto after = fileBytes (file);
 
         if (outcome.status == TagStatus::written)

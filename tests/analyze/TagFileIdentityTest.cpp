@@ -14,23 +14,12 @@
 // owner and attributes, all kept by tagging or the file left alone with a clear line.
 namespace
 {
-bool sameAudio (const std::string& a, const std::string& b, std::string& error)
-{
-    const auto hash = decodedAudioHash (juce::File (a));
-    const bool same = hash.isNotEmpty() && hash == decodedAudioHash (juce::File (b));
-
-    if (! same)
-        error = "audio differs";
-
-    return same;
-}
-
 TagOutcome tag (const juce::File& file)
 {
     TagRequest request;
     request.key = 21;
     request.bpm = 128.0f;
-    return tagFile (file.getFullPathName().toStdString(), request, sameAudio);
+    return tagFile (file.getFullPathName().toStdString(), request, sameAudioByFfmpeg);
 }
 
 juce::MemoryBlock fileBytes (const juce::File& file)
@@ -265,7 +254,7 @@ TEST (TagFileIdentity, HardLinkedFileIsLeftAloneWithTheReason)
     TagRequest dryRun;
     dryRun.key = 21;
     dryRun.dryRun = true;
-    const auto predicted = tagFile (flac.getFullPathName().toStdString(), dryRun, sameAudio);
+    const auto predicted = tagFile (flac.getFullPathName().toStdString(), dryRun, sameAudioByFfmpeg);
     EXPECT_EQ (predicted.status, TagStatus::failed);
     EXPECT_EQ (predicted.message, outcome.message);
 

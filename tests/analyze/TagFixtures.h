@@ -71,6 +71,18 @@ inline juce::String decodedAudioHash (const juce::File& file)
     return run.status == 0 ? juce::String (run.out).trim() : juce::String();
 }
 
+// The tagger's audio check, made by Debian's ffmpeg command: an independent decoder.
+inline bool sameAudioByFfmpeg (const std::string& a, const std::string& b, std::string& error)
+{
+    const auto hash = decodedAudioHash (juce::File (a));
+    const bool same = hash.isNotEmpty() && hash == decodedAudioHash (juce::File (b));
+
+    if (! same)
+        error = "audio differs";
+
+    return same;
+}
+
 // Encodes a WAV into the format the destination's name gives: lame for MP3, sox for the
 // formats it writes, Debian's ffmpeg command for AAC and ALAC in M4A and for Opus.
 inline bool encodeFixture (const juce::File& wav, const juce::File& destination, const juce::String& codec = {})

@@ -83,17 +83,6 @@ const ContainerCase containerCases[] = {
     { "alac.m4a", "alac", true, {}, 21, TagNotation::camelot, 98.0f, "----:com.apple.iTunes:initialkey", "tmpo", 0 },
 };
 
-bool sameAudioByFfmpeg (const std::string& a, const std::string& b, std::string& error)
-{
-    const auto hashA = decodedAudioHash (juce::File (a));
-    const bool same = hashA.isNotEmpty() && hashA == decodedAudioHash (juce::File (b));
-
-    if (! same)
-        error = "audio differs";
-
-    return same;
-}
-
 int id3VersionOf (const juce::var& dump)
 {
     return dump["id3Version"].isVoid() ? 0 : (int) dump["id3Version"];
