@@ -25,18 +25,6 @@ bool isAudioExtension (const juce::String& extension)
 }
 } // namespace
 
-juce::String extensionOf (const std::string& path)
-{
-    const auto slash = path.find_last_of (pathSeparators);
-    const auto name = slash == std::string::npos ? path : path.substr (slash + 1);
-    const auto dot = name.find_last_of ('.');
-
-    if (dot == std::string::npos || dot == 0)
-        return {};
-
-    return juce::String::fromUTF8 (name.data() + dot + 1, (int) (name.size() - dot - 1)).toLowerCase();
-}
-
 AudioFileDecoder::AudioFileDecoder (DecoderChoice decoderChoice)
     : choice (decoderChoice)
 {
@@ -80,7 +68,7 @@ bool AudioFileDecoder::checkOggEnd()
 
 OpenResult AudioFileDecoder::openWithChosenDecoder (const std::string& path)
 {
-    const auto extension = extensionOf (path);
+    const auto extension = juce::String::fromUTF8 (lowerExtensionOf (path).c_str());
     const bool useJuce = choice == DecoderChoice::juce ? JuceDecoder::handlesExtension ("." + extension)
                                                        : choice == DecoderChoice::automatic && juceIsFasterFor (extension);
 

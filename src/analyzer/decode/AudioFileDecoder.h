@@ -50,6 +50,3 @@ private:
     bool recognised = false; // by either decoder, even if it then refused the file
     std::string error;
 };
-
-// The extension of the last component of a path, lower case, without its dot.
-juce::String extensionOf (const std::string& path);

@@ -31,12 +31,6 @@ const char* sourceName (SourceMode source)
     return "auto";
 }
 
-std::string folderOf (const std::string& path)
-{
-    const auto slash = path.find_last_of (pathSeparators);
-    return slash == std::string::npos ? std::string (".") : (slash == 0 ? path.substr (0, 1) : path.substr (0, slash));
-}
-
 // Results of another version may differ: they are analysed again.
 std::string engineVersion()
 {

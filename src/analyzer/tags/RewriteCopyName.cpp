@@ -1,5 +1,7 @@
 #include "analyzer/tags/RewriteCopyName.h"
 
+#include "analyzer/platform/PathNames.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -18,10 +20,11 @@ namespace
 const std::string copyPrefix = ".vyrkey-tmp-";
 constexpr size_t maxNameBytes = 255;
 
-std::string extensionOf (const std::string& name)
+// The extension with its dot, as written, which the copy keeps.
+std::string dottedExtensionOf (const std::string& name)
 {
-    const auto dot = name.find_last_of ('.');
-    return dot == std::string::npos || dot == 0 ? std::string() : name.substr (dot);
+    const auto extension = extensionOf (name);
+    return extension.empty() ? std::string() : "." + extension;
 }
 
 bool fillRandom (unsigned int& value)
@@ -57,7 +60,7 @@ std::string copyNameFor (const std::string& originalName)
     if (head.size() + originalName.size() <= maxNameBytes)
         return head + originalName;
 
-    const auto extension = extensionOf (originalName);
+    const auto extension = dottedExtensionOf (originalName);
     return head + (extension.size() < 32 ? extension : std::string());
 }
 

@@ -48,20 +48,6 @@ void silenceTagLib()
     (void) installed;
 }
 
-std::string lowerExtension (const std::string& path)
-{
-    const auto slash = path.find_last_of (pathSeparators);
-    const auto dot = path.find_last_of ('.');
-
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-
-    auto extension = path.substr (dot + 1);
-    std::transform (extension.begin(), extension.end(), extension.begin(), [] (unsigned char c)
-                    { return (char) std::tolower (c); });
-    return extension;
-}
-
 TagLib::String toTagString (const std::string& text)
 {
     return TagLib::String (text, TagLib::String::UTF8);
@@ -415,7 +401,7 @@ std::string otherOggFields (const std::string& path)
 
 TagContainer tagContainerFor (const std::string& path)
 {
-    const auto extension = lowerExtension (path);
+    const auto extension = lowerExtensionOf (path);
 
     if (extension == "mp3")
         return TagContainer::mpeg;
