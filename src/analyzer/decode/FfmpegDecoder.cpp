@@ -160,6 +160,13 @@ struct FfmpegDecoder::State
     bool convertFrame (std::string& error);
     bool prepareResampler (std::string& error);
     bool checkComplete (std::string& error) const;
+
+    // The steps of opening a file, in order.
+    bool allocate (const OpenedFile& file, std::string& error);
+    OpenResult findContainer (const std::string& nameHint, std::string& error, std::string& refusedContainer);
+    OpenResult openDecoder (std::string& error);
+    bool takeStreamShape (std::string& error);
+    void estimateLength();
 };
 
 bool FfmpegDecoder::State::decodeMore (std::string& error)
@@ -346,50 +353,47 @@ FfmpegDecoder::FfmpegDecoder()
 
 FfmpegDecoder::~FfmpegDecoder() = default;
 
-OpenResult FfmpegDecoder::open (const OpenedFile& file, const std::string& nameHint)
+// Custom reading from the opened file, through the allowed containers only.
+bool FfmpegDecoder::State::allocate (const OpenedFile& file, std::string& error)
 {
-    if (loadFfmpegLibrary() == nullptr)
-    {
-        // Loading the libraries fails, too, when there is no room to map them.
-        error = ffmpegLoadFailedForMemory() ? notEnoughMemory : "cannot be decoded (FFmpeg's libraries are missing)";
-        return OpenResult::failed;
-    }
-
-    silenceLibraryLog();
-    auto& s = *state;
-    s.io = { file.getDescriptor(), file.getSize(), 0 };
+    io = { file.getDescriptor(), file.getSize(), 0 };
 
     auto* ioBuffer = static_cast<unsigned char*> (ffmpeg().av_malloc (ioBufferBytes));
-    s.ioContext = ffmpeg().avio_alloc_context (ioBuffer, ioBufferBytes, 0, &s.io, readPacket, nullptr, seekTo);
-    s.format = ffmpeg().avformat_alloc_context();
-    s.packet = ffmpeg().av_packet_alloc();
-    s.frame = ffmpeg().av_frame_alloc();
+    ioContext = ffmpeg().avio_alloc_context (ioBuffer, ioBufferBytes, 0, &io, readPacket, nullptr, seekTo);
+    format = ffmpeg().avformat_alloc_context();
+    packet = ffmpeg().av_packet_alloc();
+    frame = ffmpeg().av_frame_alloc();
 
-    if (ioBuffer == nullptr || s.ioContext == nullptr || s.format == nullptr || s.packet == nullptr || s.frame == nullptr)
+    if (ioBuffer == nullptr || ioContext == nullptr || format == nullptr || packet == nullptr || frame == nullptr)
     {
-        if (s.ioContext == nullptr)
+        if (ioContext == nullptr)
             ffmpeg().av_free (ioBuffer);
         error = "out of memory";
-        return OpenResult::failed;
+        return false;
     }
 
-    s.format->pb = s.ioContext;
-    s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    s.format->io_open = refuseNestedOpen;
-    s.format->format_whitelist = ffmpeg().av_strdup (readableFormatList());
-    s.format->protocol_whitelist = ffmpeg().av_strdup ("none");
+    format->pb = ioContext;
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    format->io_open = refuseNestedOpen;
+    format->format_whitelist = ffmpeg().av_strdup (readableFormatList());
+    format->protocol_whitelist = ffmpeg().av_strdup ("none");
 
-    if (s.format->format_whitelist == nullptr || s.format->protocol_whitelist == nullptr)
+    if (format->format_whitelist == nullptr || format->protocol_whitelist == nullptr)
     {
         error = "out of memory";
-        return OpenResult::failed;
+        return false;
     }
 
-    // Recognised first, so that a container off the list is refused by name before any of
-    // its own code runs.
+    return true;
+}
+
+// Recognised first, so that a container off the list is refused by name before any of its
+// own code runs.
+OpenResult FfmpegDecoder::State::findContainer (const std::string& nameHint, std::string& error, std::string& refusedContainer)
+{
     const AVInputFormat* container = nullptr;
 
-    if (ffmpeg().av_probe_input_buffer2 (s.ioContext, &container, nameHint.c_str(), nullptr, 0, 0) < 0 || container == nullptr)
+    if (ffmpeg().av_probe_input_buffer2 (ioContext, &container, nameHint.c_str(), nullptr, 0, 0) < 0 || container == nullptr)
     {
         error = "no audio stream (not an audio file, or a format not known here)";
         return OpenResult::notRecognised;
@@ -402,83 +406,127 @@ OpenResult FfmpegDecoder::open (const OpenedFile& file, const std::string& nameH
         return OpenResult::notRecognised;
     }
 
-    if (ffmpeg().avformat_open_input (&s.format, nameHint.c_str(), container, nullptr) < 0)
+    if (ffmpeg().avformat_open_input (&format, nameHint.c_str(), container, nullptr) < 0)
     {
         error = "no audio stream (not an audio file, or a format not known here)";
         return OpenResult::notRecognised;
     }
 
-    if (const int code = ffmpeg().avformat_find_stream_info (s.format, nullptr); code < 0)
+    if (const int code = ffmpeg().avformat_find_stream_info (format, nullptr); code < 0)
     {
         error = code == AVERROR (ENOMEM) ? memoryRefusal() : "cannot be decoded (" + errorText (code) + ")";
         return OpenResult::failed;
     }
 
-    const AVCodec* decoder = nullptr;
-    s.streamIndex = ffmpeg().av_find_best_stream (s.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    return OpenResult::opened;
+}
 
-    if (s.streamIndex == AVERROR_STREAM_NOT_FOUND)
+OpenResult FfmpegDecoder::State::openDecoder (std::string& error)
+{
+    const AVCodec* decoder = nullptr;
+    streamIndex = ffmpeg().av_find_best_stream (format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+
+    if (streamIndex == AVERROR_STREAM_NOT_FOUND)
     {
         error = "no audio stream (not an audio file, or a format not known here)";
         return OpenResult::notRecognised;
     }
 
-    if (s.streamIndex < 0 || decoder == nullptr)
+    if (streamIndex < 0 || decoder == nullptr)
     {
         error = "cannot be decoded (no decoder for its audio)";
         return OpenResult::failed;
     }
 
-    for (unsigned int i = 0; i < s.format->nb_streams; ++i)
-        if ((int) i != s.streamIndex)
-            s.format->streams[i]->discard = AVDISCARD_ALL;
+    for (unsigned int i = 0; i < format->nb_streams; ++i)
+        if ((int) i != streamIndex)
+            format->streams[i]->discard = AVDISCARD_ALL;
 
-    const auto* stream = s.format->streams[s.streamIndex];
-    s.codec = ffmpeg().avcodec_alloc_context3 (decoder);
+    const auto* stream = format->streams[streamIndex];
+    codec = ffmpeg().avcodec_alloc_context3 (decoder);
 
-    if (s.codec == nullptr || ffmpeg().avcodec_parameters_to_context (s.codec, stream->codecpar) < 0)
+    if (codec == nullptr || ffmpeg().avcodec_parameters_to_context (codec, stream->codecpar) < 0)
     {
         error = "cannot be decoded (unusable stream parameters)";
         return OpenResult::failed;
     }
 
-    s.codec->thread_count = 1; // files, not frames, are decoded in parallel
-    s.codec->pkt_timebase = stream->time_base;
+    codec->thread_count = 1; // files, not frames, are decoded in parallel
+    codec->pkt_timebase = stream->time_base;
 
-    if (const int code = ffmpeg().avcodec_open2 (s.codec, decoder, nullptr); code < 0)
+    if (const int code = ffmpeg().avcodec_open2 (codec, decoder, nullptr); code < 0)
     {
         error = "cannot be decoded (" + errorText (code) + ")";
         return OpenResult::failed;
     }
 
-    error = checkStreamShape ((double) s.codec->sample_rate, s.codec->ch_layout.nb_channels);
+    return OpenResult::opened;
+}
+
+// The shape every later frame is converted to.
+bool FfmpegDecoder::State::takeStreamShape (std::string& error)
+{
+    error = checkStreamShape ((double) codec->sample_rate, codec->ch_layout.nb_channels);
 
     if (! error.empty())
-        return OpenResult::failed;
+        return false;
 
-    if (ffmpeg().av_channel_layout_copy (&s.layout, &s.codec->ch_layout) < 0)
+    if (ffmpeg().av_channel_layout_copy (&layout, &codec->ch_layout) < 0)
     {
         error = "out of memory";
-        return OpenResult::failed;
+        return false;
     }
 
-    s.channels = s.layout.nb_channels;
-    s.sampleRate = s.codec->sample_rate;
-    const AVRational frameBase { 1, s.sampleRate };
+    channels = layout.nb_channels;
+    sampleRate = codec->sample_rate;
+    return true;
+}
+
+// The header's length, exact when the stream states it, else the container's estimate.
+void FfmpegDecoder::State::estimateLength()
+{
+    const auto* stream = format->streams[streamIndex];
+    const AVRational frameBase { 1, sampleRate };
 
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
     {
         const auto frames = ffmpeg().av_rescale_q (stream->duration, stream->time_base, frameBase);
-        s.estimatedFrames = frames;
+        estimatedFrames = frames;
 
-        if (s.format->duration_estimation_method == AVFMT_DURATION_FROM_STREAM)
-            s.statedFrames = frames;
+        if (format->duration_estimation_method == AVFMT_DURATION_FROM_STREAM)
+            statedFrames = frames;
     }
-    else if (s.format->duration != AV_NOPTS_VALUE && s.format->duration > 0)
+    else if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
     {
-        s.estimatedFrames = ffmpeg().av_rescale_q (s.format->duration, AV_TIME_BASE_Q, frameBase);
+        estimatedFrames = ffmpeg().av_rescale_q (format->duration, AV_TIME_BASE_Q, frameBase);
+    }
+}
+
+OpenResult FfmpegDecoder::open (const OpenedFile& file, const std::string& nameHint)
+{
+    if (loadFfmpegLibrary() == nullptr)
+    {
+        // Loading the libraries fails, too, when there is no room to map them.
+        error = ffmpegLoadFailedForMemory() ? notEnoughMemory : "cannot be decoded (FFmpeg's libraries are missing)";
+        return OpenResult::failed;
     }
 
+    silenceLibraryLog();
+    auto& s = *state;
+
+    if (! s.allocate (file, error))
+        return OpenResult::failed;
+
+    if (const auto found = s.findContainer (nameHint, error, refusedContainer); found != OpenResult::opened)
+        return found;
+
+    if (const auto decoding = s.openDecoder (error); decoding != OpenResult::opened)
+        return decoding;
+
+    if (! s.takeStreamShape (error))
+        return OpenResult::failed;
+
+    s.estimateLength();
     return OpenResult::opened;
 }
 
