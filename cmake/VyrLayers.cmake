@@ -4,7 +4,7 @@
 # folders: a header of a higher layer is then simply not found.
 
 # vyr_layer_include_root(<target> <folder>...): gives <target> (a library of our code) an
-# include root with the named folders of src/, exported to everything that links it.
+# include root with the named folders of src/ (such as analyzer/tags), exported to everything that links it.
 function(vyr_layer_include_root target)
     set(root "${PROJECT_BINARY_DIR}/layers/${target}")
     file(MAKE_DIRECTORY "${root}")
@@ -12,6 +12,8 @@ function(vyr_layer_include_root target)
         set(link "${root}/${folder}")
         if(NOT IS_SYMLINK "${link}")
             file(REMOVE_RECURSE "${link}")
+            get_filename_component(parent "${link}" DIRECTORY)
+            file(MAKE_DIRECTORY "${parent}")
             file(CREATE_LINK "${PROJECT_SOURCE_DIR}/src/${folder}" "${link}" SYMBOLIC)
         endif()
     endforeach()

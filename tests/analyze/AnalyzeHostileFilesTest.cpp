@@ -1,6 +1,6 @@
 #include "AnalyserRun.h"
-#include "AudioFileDecoder.h"
 #include "AudioFixtures.h"
+#include "analyzer/decode/AudioFileDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TagFixtures.h"
+#include "analyzer/tags/KeyTagText.h"
 #include "engine/KeyVocabulary.h"
-#include "tags/KeyTagText.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

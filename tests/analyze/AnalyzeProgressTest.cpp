@@ -1,6 +1,6 @@
 #include "AnalyserRun.h"
 #include "AudioFixtures.h"
-#include "ProgressLine.h"
+#include "analyzer/output/ProgressLine.h"
 
 #include <gtest/gtest.h>
 

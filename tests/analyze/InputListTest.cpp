@@ -1,4 +1,4 @@
-#include "InputList.h"
+#include "analyzer/run/InputList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "AnalyserRun.h"
-#include "AudioFileDecoder.h"
 #include "AudioFixtures.h"
 #include "SynthMusic.h"
+#include "analyzer/decode/AudioFileDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "AudioFixtures.h"
 #include "SmallDisk.h"
-#include "db/ResultDatabase.h"
+#include "analyzer/db/ResultDatabase.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

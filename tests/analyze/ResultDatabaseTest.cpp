@@ -1,6 +1,6 @@
-#include "db/ResultDatabase.h"
+#include "analyzer/db/ResultDatabase.h"
 #include "AudioFixtures.h"
-#include "db/DatabaseWriter.h"
+#include "analyzer/db/DatabaseWriter.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

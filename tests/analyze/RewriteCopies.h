@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tags/RewriteCopyName.h"
+#include "analyzer/tags/RewriteCopyName.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "tags/SafeFileRewrite.h"
+#include "analyzer/tags/SafeFileRewrite.h"
 #include "AudioFixtures.h"
 #include "RewriteCopies.h"
 

@@ -2,7 +2,7 @@
 // the copy's marker lock, not through advisory locks.
 #include "AudioFixtures.h"
 #include "RewriteCopies.h"
-#include "tags/SafeFileRewrite.h"
+#include "analyzer/tags/SafeFileRewrite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "RewriteCopies.h"
 #include "TagFixtures.h"
-#include "tags/KeyTagging.h"
+#include "analyzer/tags/KeyTagging.h"
 
 #include <gtest/gtest.h>
 

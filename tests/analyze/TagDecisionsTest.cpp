@@ -1,7 +1,7 @@
 #include "ProgressionRendering.h"
 #include "TagFixtures.h"
-#include "tags/KeyTagText.h"
-#include "tags/TagWritePolicy.h"
+#include "analyzer/tags/KeyTagText.h"
+#include "analyzer/tags/TagWritePolicy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TagFixtures.h"
-#include "tags/KeyTagText.h"
-#include "tags/KeyTagging.h"
+#include "analyzer/tags/KeyTagText.h"
+#include "analyzer/tags/KeyTagging.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "AnalysisWorker.h"
-#include "BatchRun.h"
-#include "CommandLine.h"
-#include "DatabaseExport.h"
-#include "platform/ProgramArguments.h"
-#include "platform/StandardStreams.h"
+#include "analyzer/platform/ProgramArguments.h"
+#include "analyzer/platform/StandardStreams.h"
+#include "analyzer/run/AnalysisWorker.h"
+#include "analyzer/run/BatchRun.h"
+#include "analyzer/run/CommandLine.h"
+#include "analyzer/run/DatabaseExport.h"
 
 #include <juce_core/juce_core.h>
 
