@@ -1,3 +1,5 @@
+#include "engine/simd/SimdPaths.h"
+
 #include <benchmark/benchmark.h>
 
 int main (int argc, char** argv)
@@ -7,6 +9,8 @@ int main (int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
 
+    // Which twins ran belongs with the figures: VYR_SIMD=off gives the plain ones.
+    benchmark::AddCustomContext ("simd", simd::pathName());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,6 @@
 #include "engine/LaggedProducts.h"
 
-#include "engine/VectorClones.h"
+#include "engine/simd/SimdPaths.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,14 +11,14 @@ constexpr int wideBlock = 32;
 constexpr int narrowBlock = 8;
 
 #if defined(__GNUC__)
-    // Each vector clone must get its own copy of the block loop.
-    #define VYR_INLINE_INTO_CLONES __attribute__ ((always_inline)) inline
+    // Each SIMD path must get its own copy of the block loop.
+    #define VYR_INLINE_INTO_TWINS __attribute__ ((always_inline)) inline
 
 // Four sums side by side, in named variables so that they stay in registers.
 typedef double FourLanes __attribute__ ((vector_size (32)));
 
 template <int groups>
-VYR_INLINE_INTO_CLONES void sharedRun (const double* x, int shared, int first, double* sums) noexcept
+VYR_INLINE_INTO_TWINS void sharedRun (const double* x, int shared, int first, double* sums) noexcept
 {
     FourLanes acc[(std::size_t) groups] {};
 
@@ -39,7 +39,7 @@ VYR_INLINE_INTO_CLONES void sharedRun (const double* x, int shared, int first, d
     std::memcpy (sums, acc, sizeof acc);
 }
 #else
-    #define VYR_INLINE_INTO_CLONES inline
+    #define VYR_INLINE_INTO_TWINS inline
 
 template <int groups>
 inline void sharedRun (const double* x, int shared, int first, double* sums) noexcept
@@ -57,7 +57,7 @@ inline void sharedRun (const double* x, int shared, int first, double* sums) noe
 // adds x[j] * x[j + first + t] for j = 0..count - 1 - first - t in order: first the run
 // every lane shares, side by side, then each lane's own remainder.
 template <int block>
-VYR_INLINE_INTO_CLONES void lagBlock (const double* x, int count, int first, double* out) noexcept
+VYR_INLINE_INTO_TWINS void lagBlock (const double* x, int count, int first, double* out) noexcept
 {
     static_assert (block % 4 == 0, "whole groups of four lanes");
     const int shared = count - (first + block - 1);
@@ -76,16 +76,24 @@ VYR_INLINE_INTO_CLONES void lagBlock (const double* x, int count, int first, dou
     }
 }
 
-VYR_VECTOR_CLONES
 void wideLagBlock (const double* x, int count, int first, double* out) noexcept
 {
-    lagBlock<wideBlock> (x, count, first, out);
+    const auto loop = [&]() VYR_TWIN_BODY
+    {
+        lagBlock<wideBlock> (x, count, first, out);
+    };
+
+    simd::twins (loop);
 }
 
-VYR_VECTOR_CLONES
 void narrowLagBlock (const double* x, int count, int first, double* out) noexcept
 {
-    lagBlock<narrowBlock> (x, count, first, out);
+    const auto loop = [&]() VYR_TWIN_BODY
+    {
+        lagBlock<narrowBlock> (x, count, first, out);
+    };
+
+    simd::twins (loop);
 }
 } // namespace
 

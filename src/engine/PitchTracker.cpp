@@ -2,7 +2,7 @@
 
 #include "engine/AnalysisMath.h"
 #include "engine/EngineTuning.h"
-#include "engine/VectorClones.h"
+#include "engine/simd/SimdPaths.h"
 
 static_assert (PitchTracker::frameSize == 2 * PitchTracker::frameHop, "a frame holds two hops");
 
@@ -38,7 +38,7 @@ void differenceBlockPlain (const float* x, int first, double* block) noexcept
     std::copy (sums, sums + lagBlock, block);
 }
 
-#if VYR_HAND_AVX2
+#if VYR_SIMD_AVX2
 // The same sums with all 32 of them held in eight registers for the whole frame: left to
 // itself the compiler keeps them in memory, and every step then waits on a store. The
 // arithmetic is the plain version's: a single-precision difference, squared and added in
@@ -83,8 +83,8 @@ VYR_AVX2 void differenceBlockAvx2 (const float* x, int first, double* block) noe
 
 void differenceBlock (const float* x, int first, double* block) noexcept
 {
-#if VYR_HAND_AVX2
-    if (vectorclones::hasAvx2)
+#if VYR_SIMD_AVX2
+    if (simd::useAvx2)
         return differenceBlockAvx2 (x, first, block);
 #endif
     differenceBlockPlain (x, first, block);

@@ -1,7 +1,7 @@
 #include "engine/RealSpectrum.h"
 
 #include "engine/AnalysisMath.h"
-#include "engine/VectorClones.h"
+#include "engine/simd/SimdPaths.h"
 
 namespace
 {
@@ -27,7 +27,7 @@ void splitInnerPlain (const float* spectrum, const double* cosW, const double* s
         out[k] = splitMagnitude (spectrum + 2 * k, spectrum + 2 * (half - k), cosW[k], sinW[k]);
 }
 
-#if VYR_HAND_AVX2
+#if VYR_SIMD_AVX2
 // Four complex values from four pairs of floats, as real parts and imaginary parts in order
 // (reversed when the pairs run backwards, as the partners do).
 template <bool reversed>
@@ -73,8 +73,8 @@ VYR_AVX2 void splitInnerAvx2 (const float* spectrum, const double* cosW, const d
 
 void splitInner (const float* spectrum, const double* cosW, const double* sinW, int half, int first, int last, float* out) noexcept
 {
-#if VYR_HAND_AVX2
-    if (vectorclones::hasAvx2)
+#if VYR_SIMD_AVX2
+    if (simd::useAvx2)
         return splitInnerAvx2 (spectrum, cosW, sinW, half, first, last, out);
 #endif
     splitInnerPlain (spectrum, cosW, sinW, half, first, last, out);

@@ -2,7 +2,7 @@
 
 #include "engine/AnalysisMath.h"
 #include "engine/EngineTuning.h"
-#include "engine/VectorLog.h"
+#include "engine/simd/VectorLog.h"
 
 void SpectralAnalyser::prepare()
 {

@@ -2,7 +2,7 @@
 
 #include "engine/AnalysisMath.h"
 #include "engine/EngineTuning.h"
-#include "engine/VectorClones.h"
+#include "engine/simd/SimdPaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +31,7 @@ namespace
         return count;
     }
 
-#if VYR_HAND_AVX2
+#if VYR_SIMD_AVX2
     // The same comparisons (false for NaN, as in the plain version), eight bins at a time.
     VYR_AVX2 size_t listLocalMaximaAvx2 (const float* s, int first, int last, int* out) noexcept
     {
@@ -58,8 +58,8 @@ namespace
 
     size_t listLocalMaxima (const float* s, int first, int last, int* out) noexcept
     {
-#if VYR_HAND_AVX2
-        if (vectorclones::hasAvx2)
+#if VYR_SIMD_AVX2
+        if (simd::useAvx2)
             return listLocalMaximaAvx2 (s, first, last, out);
 #endif
         return listLocalMaximaPlain (s, first, last, out);

@@ -1,4 +1,4 @@
-#include "engine/VectorLog.h"
+#include "engine/simd/VectorLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The LV2 wrapper that turns control ports into the patch messages JUCE's wrapper reads,
 // around a stand-in for JUCE's descriptors that records what it receives.
 
-#include "plugin/Lv2ControlPorts.h"
+#include "plugin/lv2/Lv2ControlPorts.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>

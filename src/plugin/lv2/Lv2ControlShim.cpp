@@ -4,7 +4,7 @@
 // the audio thread allocates after instantiation or waits. The window's wrapper writes
 // the plug-in's own changes back to the control ports.
 
-#include "plugin/Lv2ControlPorts.h"
+#include "plugin/lv2/Lv2ControlPorts.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>

@@ -1,7 +1,7 @@
 // Writes what hosts need to show and store the control ports, from the processor's own
 // parameters and factory presets, after JUCE's wrapper has written its Turtle files.
 
-#include "plugin/Lv2ControlPorts.h"
+#include "plugin/lv2/Lv2ControlPorts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

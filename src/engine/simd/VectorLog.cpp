@@ -1,6 +1,6 @@
-#include "engine/VectorLog.h"
+#include "engine/simd/VectorLog.h"
 
-#include "engine/VectorClones.h"
+#include "engine/simd/SimdPaths.h"
 
 #include <cmath>
 #include <cstdint>
@@ -51,19 +51,23 @@ namespace
     // 1 + x is exact in double for float x in [2^-29, 2^52], and so is the logarithm's input.
     inline bool inRange (float x) noexcept { return (x >= 0x1p-29f) & (x < 0x1p52f); }
 
-    VYR_VECTOR_CLONES
     bool log1pInRange (const float* x, float* y, int count) noexcept
     {
-        int outOfRange = 0;
-
-        for (int i = 0; i < count; ++i)
+        const auto loop = [&]() VYR_TWIN_BODY
         {
-            const float v = x[i];
-            outOfRange += inRange (v) ? 0 : 1;
-            y[i] = (float) logOfAtLeastOne (1.0 + (double) v); // replaced below when out of range
-        }
+            int outOfRange = 0;
 
-        return outOfRange == 0;
+            for (int i = 0; i < count; ++i)
+            {
+                const float v = x[i];
+                outOfRange += inRange (v) ? 0 : 1;
+                y[i] = (float) logOfAtLeastOne (1.0 + (double) v); // replaced below when out of range
+            }
+
+            return outOfRange == 0;
+        };
+
+        return simd::twins (loop);
     }
 } // namespace
 

@@ -7,7 +7,7 @@
 #
 # JUCE offers the parameters to hosts only as patch properties (patch:writable and
 # patch:readable, each an lv2:Parameter). The plug-in gives hosts a control port for
-# each parameter instead (src/plugin/Lv2Control*), which hosts can show, read back, store and reset;
+# each parameter instead (src/plugin/lv2), which hosts can show, read back, store and reset;
 # the property declarations are dropped so that hosts do not show each control twice.
 
 if(NOT EXISTS "${ttl}")

@@ -1,4 +1,4 @@
-# The LV2 plug-in's control ports (src/plugin/Lv2Control*): JUCE's LV2 descriptors are
+# The LV2 plug-in's control ports (src/plugin/lv2): JUCE's LV2 descriptors are
 # compiled under other names and our own descriptors wrap them, adding a control port
 # per parameter; JUCE's Turtle writer is wrapped too, to describe the ports and the
 # analyser class.
@@ -13,8 +13,8 @@ function(vyr_add_lv2_control_ports plugin)
         lv2ui_descriptor=vyr_juce_lv2ui_descriptor)
 
     set(sources
-        "${PROJECT_SOURCE_DIR}/src/plugin/Lv2ControlShim.cpp"
-        "${PROJECT_SOURCE_DIR}/src/plugin/Lv2ControlTurtle.cpp")
+        "${PROJECT_SOURCE_DIR}/src/plugin/lv2/Lv2ControlShim.cpp"
+        "${PROJECT_SOURCE_DIR}/src/plugin/lv2/Lv2ControlTurtle.cpp")
     target_sources(${plugin}_LV2 PRIVATE ${sources})
     vyr_enable_warnings(${sources})
     set_property(SOURCE ${sources} APPEND PROPERTY COMPILE_DEFINITIONS "VYR_LV2_URI=\"${VYR_LV2_URI}\"")
