@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Set-up, build, then run every test, the Windows build's under wine among them; then the
-# engine and the analyser once more under AddressSanitizer and UBSan (build-asan/).
+# Set-up, build, the engine and the analyser under AddressSanitizer and UBSan (build-asan/),
+# then every test, the Windows build's under wine among them: its summary ends the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -11,5 +11,5 @@ offline=0
 bash scripts/check-offline.sh || offline=$?
 [ "$offline" -eq 0 ] || [ "$offline" -eq 77 ]
 bash scripts/build.sh
-(cd build && ctest --no-tests=error --output-on-failure -j"$(nproc)")
 bash scripts/test-sanitizers.sh
+(cd build && ctest --no-tests=error --output-on-failure -j"$(nproc)")
