@@ -291,7 +291,7 @@ TEST (AnalyzeLibrary, ExportPrintsTheDatabaseWithoutAnalysing)
         EXPECT_EQ (fields[3], keyName (formatCases[i].key));
         EXPECT_EQ (fields[4], camelotCode (formatCases[i].key));
         EXPECT_EQ (fields[12], "refined"); // the analyser's default profile
-        EXPECT_EQ (fields[13], "1.0.0");
+        EXPECT_EQ (fields[13], VYR_PRODUCT_VERSION);
     }
 
     // The whole result, as the analysis printed it, field for field.
@@ -301,7 +301,7 @@ TEST (AnalyzeLibrary, ExportPrintsTheDatabaseWithoutAnalysing)
     for (const auto& [name, result] : resultsByFile (live))
     {
         const auto& exported = json.at (name);
-        EXPECT_EQ (exported["engineVersion"].toString(), "1.0.0");
+        EXPECT_EQ (exported["engineVersion"].toString(), VYR_PRODUCT_VERSION);
 
         for (const auto& field : result.getDynamicObject()->getProperties())
             EXPECT_EQ (juce::JSON::toString (exported[field.name], true), juce::JSON::toString (field.value, true)) << name << " " << field.name.toString();
