@@ -210,9 +210,9 @@ TEST (AnalyzeLibrary, DatabaseRunsAnalyseOnlyNewOrChangedFiles)
     juce::StringArray arguments { "--json", "--summary", "--write-tags", "--db", database.getFullPathName() };
     arguments.addArray (pathsOf (files));
     // Each file counts once: a file analysed and tagged counts as tagged.
-    const auto summary = [&] (int analysed, int skipped, int tagged)
+    const auto summary = [&] (int analysed, int stored, int tagged)
     {
-        return "vyr-key-analyze: " + std::to_string (analysed) + " analysed, " + std::to_string (skipped) + " skipped, "
+        return "vyr-key-analyze: " + std::to_string (analysed) + " analysed, " + std::to_string (stored) + " stored, 0 skipped, "
                + std::to_string (tagged) + " tagged, 0 untaggable, 0 failed";
     };
 
@@ -259,7 +259,7 @@ TEST (AnalyzeLibrary, DatabaseRunsAnalyseOnlyNewOrChangedFiles)
     arguments.insert (0, "--profile=classic");
     const auto classic = runAnalyser (arguments);
     ASSERT_EQ (classic.status, 0) << classic.err;
-    EXPECT_NE (classic.err.find ("vyr-key-analyze: " + std::to_string (numFormats) + " analysed, 0 skipped"), std::string::npos) << classic.err;
+    EXPECT_NE (classic.err.find ("vyr-key-analyze: " + std::to_string (numFormats) + " analysed, 0 stored, 0 skipped"), std::string::npos) << classic.err;
     const auto csv = runAnalyser ({ "--db", database.getFullPathName(), "--export", "csv" });
     EXPECT_EQ (csv.outLines().size(), 2 * numFormats + 1);
 }
@@ -492,4 +492,79 @@ TEST (AnalyzeLibrary, KilledDuringADatabaseRunKeepsTheDatabaseAndTheNextRunDoesT
     EXPECT_EQ (rowsAfter.size(), (size_t) killFolderFiles);
     for (const auto& [name, row] : rowsBefore)
         EXPECT_EQ ((juce::int64) rowsAfter.at (name)["analysedAt"], (juce::int64) row["analysedAt"]) << name << " was analysed again";
+}
+
+// A result taken from the database is said to be stored, in its line and in the summary,
+// apart from files left out on purpose; JSON stays as an analysis prints it.
+TEST (AnalyzeLibrary, StoredResultsAreToldApartFromSkippedFiles)
+{
+    FixtureFolder folder;
+    const auto song = folder.file ("song.wav");
+    const auto tagged = folder.file ("tagged.wav");
+    ASSERT_TRUE (writeCadenceWav (song, 21, 8.0));
+    ASSERT_TRUE (writeCadenceWav (tagged, 6, 8.0));
+    ASSERT_TRUE (prepareTags (tagged, { "--key", "11B" }));
+    const auto database = folder.file ("library.db").getFullPathName();
+    const juce::StringArray plain { "--summary", "--db", database, song.getFullPathName() };
+
+    const auto first = runAnalyser (plain);
+    ASSERT_EQ (first.status, 0) << first.err;
+    ASSERT_EQ (first.outLines().size(), 1) << first.out;
+    EXPECT_FALSE (first.outLines()[0].endsWith ("; stored")) << first.out;
+    EXPECT_EQ (first.err, "vyr-key-analyze: 1 analysed, 0 stored, 0 skipped, 0 tagged, 0 untaggable, 0 failed\n");
+
+    const auto second = runAnalyser (plain);
+    ASSERT_EQ (second.status, 0) << second.err;
+    EXPECT_EQ (second.outLines(), juce::StringArray (first.outLines()[0] + "; stored"));
+    EXPECT_EQ (second.err, "vyr-key-analyze: 0 analysed, 1 stored, 0 skipped, 0 tagged, 0 untaggable, 0 failed\n");
+
+    const auto fresh = runAnalyser ({ "--json", song.getFullPathName() });
+    const auto stored = runAnalyser ({ "--json", "--db", database, song.getFullPathName() });
+    EXPECT_EQ (stored.out, fresh.out);
+
+    const auto skipping = runAnalyser ({ "--summary", "--skip-tagged", "--db", database, song.getFullPathName(), tagged.getFullPathName() });
+    ASSERT_EQ (skipping.status, 0) << skipping.err;
+    EXPECT_EQ (skipping.err, "vyr-key-analyze: " + tagged.getFullPathName().toStdString() + ": skipped: it already has a key tag\n"
+                                                                                            "vyr-key-analyze: 0 analysed, 1 stored, 1 skipped, 0 tagged, 0 untaggable, 0 failed\n");
+}
+
+// Before the first run there is nothing to export: the line says how to make the database,
+// and no file is made.
+TEST (AnalyzeLibrary, ExportingAMissingDatabaseSaysThatARunCreatesIt)
+{
+    FixtureFolder folder;
+    const auto database = folder.file ("fresh.db");
+
+    for (const auto* format : { "csv", "json" })
+    {
+        const auto run = runAnalyser ({ "--db", database.getFullPathName(), "--export", format });
+        EXPECT_EQ (run.status, 1) << format;
+        EXPECT_EQ (run.out, "") << format;
+        const auto name = database.getFullPathName().toStdString();
+        EXPECT_EQ (run.err, "vyr-key-analyze: " + name + ": does not exist; a run with --db " + name + " creates it\n");
+        EXPECT_FALSE (database.exists());
+    }
+}
+
+// A run prints a path as it was given; the database keeps each file's absolute path, and the
+// export prints that: the rows of a run given absolute paths, with the row's own columns.
+TEST (AnalyzeLibrary, ExportPrintsTheRowsOfARunGivenAbsolutePaths)
+{
+    FixtureFolder folder;
+    const auto song = folder.file ("song.wav");
+    ASSERT_TRUE (writeCadenceWav (song, 21, 8.0));
+    const auto database = folder.file ("library.db").getFullPathName();
+
+    const auto relative = runProgram (std::vector<std::string> { "/bin/sh", "-c", "cd \"$0\" && exec \"$1\" --csv --db \"$2\" song.wav", folder.path().getFullPathName().toStdString(), VYR_ANALYZE_PATH, database.toStdString() });
+    ASSERT_EQ (relative.status, 0) << relative.err;
+    ASSERT_EQ (relative.outLines().size(), 2) << relative.out;
+    EXPECT_TRUE (relative.outLines()[1].startsWith ("song.wav,")) << relative.out;
+
+    const auto absolute = runAnalyser ({ "--csv", "--db", database, song.getFullPathName() });
+    ASSERT_EQ (absolute.outLines().size(), 2) << absolute.out;
+    const auto exported = runAnalyser ({ "--db", database, "--export", "csv" });
+    ASSERT_EQ (exported.status, 0) << exported.err;
+    ASSERT_EQ (exported.outLines().size(), 2) << exported.out;
+    EXPECT_EQ (exported.outLines()[0], absolute.outLines()[0] + ",profile,engineVersion");
+    EXPECT_TRUE (exported.outLines()[1].startsWith (absolute.outLines()[1] + ",refined,")) << exported.out << absolute.out;
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+#include <set>
+
 #include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
@@ -19,7 +23,7 @@ struct ProgressCase
 
 // Runs the analyser with its standard error on a terminal of its own and returns all the
 // terminal showed; standard output goes to a file.
-std::string runOnTerminal (const std::vector<std::string>& arguments, const juce::File& stdoutFile)
+std::string runOnTerminal (const std::vector<std::string>& arguments, const juce::File& stdoutFile, int expectedStatus = 1)
 {
     std::vector<std::string> storage { VYR_ANALYZE_PATH };
     storage.insert (storage.end(), arguments.begin(), arguments.end());
@@ -46,7 +50,7 @@ std::string runOnTerminal (const std::vector<std::string>& arguments, const juce
 
     if (terminal >= 0)
         ::close (terminal);
-    EXPECT_EQ (waitForExit (pid), 1);
+    EXPECT_EQ (waitForExit (pid), expectedStatus);
     return shown;
 }
 } // namespace
@@ -58,6 +62,7 @@ TEST (AnalyzeProgress, LineShowsFilesRateAndTimeLeft)
         { 12, 40, 0.3, 0.5, "[######..............] 12/40 files" }, // too early for a rate
         { 12, 40, 0.3, 60.0, "[######..............] 12/40 files, 12.0 files/min, 2:20 left" },
         { 1, 3, 0.5, 4000.0, "[##########..........] 1/3 files, 0.0 files/min, 1:06:40 left" },
+        { 39, 40, 0.99, 0.5, "[###################.] 39/40 files" }, // full only when all is done
         { 40, 40, 1.0, 3725.0, "[####################] 40/40 files, 0.6 files/min, 0:00 left" },
     };
 
@@ -80,10 +85,42 @@ TEST (AnalyzeProgress, OnATerminalABarAndASummaryAtTheEnd)
     EXPECT_NE (shown.find ("vyr-key-analyze: " + path + ".missing: no such file"), std::string::npos) << shown;
 
     // The bar is wiped before the summary, which ends the output; results stay off the terminal.
-    const std::string summary = "vyr-key-analyze: 2 analysed, 0 skipped, 0 tagged, 0 untaggable, 1 failed\r\n";
+    const std::string summary = "vyr-key-analyze: 2 analysed, 0 stored, 0 skipped, 0 tagged, 0 untaggable, 1 failed\r\n";
     ASSERT_GE (shown.size(), summary.size());
     EXPECT_EQ (shown.substr (shown.size() - summary.size()), summary) << shown;
     EXPECT_EQ (ProgramRun::linesOf (bytesOf (results)).size(), 2);
+}
+
+// Files without audio in a folder (covers, notes) are passed over, and leave the count: the
+// line counts only the files to analyse, and is never full before the end.
+TEST (AnalyzeProgress, CountsOnlyTheFilesToAnalyse)
+{
+    FixtureFolder folder;
+    for (const auto* name : { "1-cover.jpg", "2-notes.txt", "3-list.txt" })
+        ASSERT_TRUE (folder.file (name).replaceWithText ("not audio\n"));
+    for (const auto* name : { "4-song.wav", "5-song.wav" })
+        ASSERT_TRUE (writeCadenceFile (folder.file (name), 20.0));
+
+    FixtureFolder elsewhere;
+    const auto shown = runOnTerminal ({ "--jobs", "1", folder.path().getFullPathName().toStdString() }, elsewhere.file ("results.txt"), 0);
+
+    const std::regex counted (R"((\[[#.]+\]) (\d+)/(\d+) files)");
+    std::vector<std::string> bars;
+    std::vector<int> done;
+    std::set<int> totals;
+    for (std::sregex_iterator i (shown.begin(), shown.end(), counted), end; i != end; ++i)
+    {
+        bars.push_back ((*i)[1]);
+        done.push_back (std::stoi ((*i)[2]));
+        totals.insert (std::stoi ((*i)[3]));
+    }
+
+    ASSERT_FALSE (done.empty()) << shown;
+    EXPECT_LE (*std::max_element (done.begin(), done.end()), 1) << shown;
+    EXPECT_EQ (*totals.begin(), 2) << shown; // once the other files are passed over
+    for (const auto& bar : bars)
+        EXPECT_NE (bar, "[####################]") << shown;
+    EXPECT_NE (shown.find ("vyr-key-analyze: 2 analysed, 0 stored, 0 skipped, 0 tagged, 0 untaggable, 0 failed"), std::string::npos) << shown;
 }
 
 TEST (AnalyzeProgress, SummaryOffATerminalOnlyWhenAsked)
@@ -96,5 +133,5 @@ TEST (AnalyzeProgress, SummaryOffATerminalOnlyWhenAsked)
     EXPECT_EQ (quiet.err, "");
 
     const auto asked = runAnalyser ({ "--summary", good.getFullPathName() });
-    EXPECT_EQ (asked.err, "vyr-key-analyze: 1 analysed, 0 skipped, 0 tagged, 0 untaggable, 0 failed\n");
+    EXPECT_EQ (asked.err, "vyr-key-analyze: 1 analysed, 0 stored, 0 skipped, 0 tagged, 0 untaggable, 0 failed\n");
 }

@@ -179,7 +179,7 @@ TEST (ResultDatabaseDisk, TwoRunsStartedTogetherNeverFailAWriteOrLeaveStaleRows)
 
         const auto next = library.analyse ({ "--summary" });
         EXPECT_EQ (next.status, 0) << next.err;
-        EXPECT_TRUE (juce::String (next.err).contains ("0 analysed, 24 skipped")) << next.err;
+        EXPECT_TRUE (juce::String (next.err).contains ("0 analysed, 24 stored, 0 skipped")) << next.err;
     }
 }
 
@@ -221,7 +221,7 @@ TEST (ResultDatabaseDisk, StoredRowsOutOfRangeAreAnalysedAgain)
         const auto run = library.analyse ({ "--json", "--summary" });
         EXPECT_EQ (run.status, 0);
         EXPECT_EQ (juce::String (run.err), prefix + "hold values out of range or cannot be read; their files are analysed again\n"
-                                                    "vyr-key-analyze: 1 analysed, 1 skipped, 0 tagged, 0 untaggable, 0 failed\n");
+                                                    "vyr-key-analyze: 1 analysed, 1 stored, 0 skipped, 0 tagged, 0 untaggable, 0 failed\n");
 
         for (const auto& line : run.outLines())
         {

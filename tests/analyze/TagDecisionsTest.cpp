@@ -327,12 +327,13 @@ TEST (TagDecisions, AFileReachedTwiceInARunIsHandledOnce)
     EXPECT_EQ (lineFor (first, song).rfind ("wrote TKEY=Am", 0), 0u) << first.err;
     EXPECT_EQ (lineFor (first, link), "skipped: the same file as " + song.getFullPathName().toStdString() + ", handled once in this run");
     EXPECT_EQ (first.err.find ("locked"), std::string::npos) << first.err;
-    EXPECT_EQ (summaryLine (first), "vyr-key-analyze: 0 analysed, 3 skipped, 1 tagged, 0 untaggable, 0 failed");
+    EXPECT_EQ (summaryLine (first), "vyr-key-analyze: 0 analysed, 0 stored, 3 skipped, 1 tagged, 0 untaggable, 0 failed");
 
-    // The row follows the tagged file: the next run analyses nothing.
+    // The row follows the tagged file: the next run analyses nothing, and takes its result
+    // from the database.
     const auto second = runAnalyser (arguments);
     EXPECT_EQ (second.status, 0) << second.err;
-    EXPECT_EQ (summaryLine (second), "vyr-key-analyze: 0 analysed, 4 skipped, 0 tagged, 0 untaggable, 0 failed");
+    EXPECT_EQ (summaryLine (second), "vyr-key-analyze: 0 analysed, 1 stored, 3 skipped, 0 tagged, 0 untaggable, 0 failed");
 
     // A second hard link is the same file too.
     const auto hard = folder.file ("hard.wav");
@@ -362,18 +363,18 @@ TEST (TagDecisions, TheSummaryCountsEachFileOnceAndUntaggableFilesHaveTheirOwnSt
 
     const auto first = runAnalyser (arguments);
     EXPECT_EQ (first.status, 3) << first.err;
-    EXPECT_EQ (summaryLine (first), "vyr-key-analyze: 1 analysed, 0 skipped, 2 tagged, 1 untaggable, 0 failed");
+    EXPECT_EQ (summaryLine (first), "vyr-key-analyze: 1 analysed, 0 stored, 0 skipped, 2 tagged, 1 untaggable, 0 failed");
     EXPECT_EQ (tagValues (otherKey, "TKEY"), one ("D"));
     EXPECT_EQ (lineFor (first, otherKey).rfind ("wrote TKEY=D", 0), 0u) << first.err;
     EXPECT_NE (lineFor (first, otherKey).find (", replacing TKEY=11B"), std::string::npos) << first.err;
 
     const auto again = runAnalyser (arguments);
     EXPECT_EQ (again.status, 3) << again.err;
-    EXPECT_EQ (summaryLine (again), "vyr-key-analyze: 3 analysed, 0 skipped, 0 tagged, 1 untaggable, 0 failed");
+    EXPECT_EQ (summaryLine (again), "vyr-key-analyze: 3 analysed, 0 stored, 0 skipped, 0 tagged, 1 untaggable, 0 failed");
 
     auto withMissing = arguments;
     withMissing.add (folder.file ("missing.wav").getFullPathName());
     const auto failed = runAnalyser (withMissing);
     EXPECT_EQ (failed.status, 1) << failed.err;
-    EXPECT_EQ (summaryLine (failed), "vyr-key-analyze: 3 analysed, 0 skipped, 0 tagged, 1 untaggable, 1 failed");
+    EXPECT_EQ (summaryLine (failed), "vyr-key-analyze: 3 analysed, 0 stored, 0 skipped, 0 tagged, 1 untaggable, 1 failed");
 }

@@ -129,11 +129,11 @@ class LocalRuns(unittest.TestCase):
         own = subprocess.run([ANALYZER, "--db", database, "--summary", "--json"] + files, capture_output=True,
                              text=True, timeout=RUN_SECONDS)
         self.assertEqual(own.returncode, 0, own.stderr)
-        self.assertIn("0 analysed, 10 skipped", own.stderr)
+        self.assertIn("0 analysed, 10 stored, 0 skipped", own.stderr)
         tagging = subprocess.run([ANALYZER, "--db", database, "--summary", "--write-tags"] + files,
                                  capture_output=True, text=True, timeout=RUN_SECONDS)
         self.assertEqual(tagging.returncode, 0, tagging.stderr)
-        self.assertIn("0 analysed, 0 skipped, 10 tagged, 0 untaggable, 0 failed", tagging.stderr)
+        self.assertIn("0 analysed, 0 stored, 0 skipped, 10 tagged, 0 untaggable, 0 failed", tagging.stderr)
 
     def analysed_at(self, database):
         with sqlite3.connect(database) as db:

@@ -41,14 +41,14 @@ expect_summary()
 
 "$wine_run" "$windows" --write-tags --db library.db --summary --jobs 4 library > tagged.json 2> tagged.log \
     || { cat tagged.log >&2; fail "tagging under wine failed"; }
-expect_summary "tagging under wine" "0 analysed, 0 skipped, $count tagged, 0 untaggable, 0 failed" tagged.log
+expect_summary "tagging under wine" "0 analysed, 0 stored, 0 skipped, $count tagged, 0 untaggable, 0 failed" tagged.log
 
 leftovers=$(find library -name '.vyrkey-tmp-*' | wc -l)
 [ "$leftovers" -eq 0 ] || fail "$leftovers copies were left behind"
 
 # The tags are where the Linux build looks, and the audio is what it was.
 "$linux" --skip-tagged --summary library > /dev/null 2> skipped.log || true
-expect_summary "the Linux analyser on the tagged files" "0 analysed, $count skipped, 0 tagged, 0 untaggable, 0 failed" skipped.log
+expect_summary "the Linux analyser on the tagged files" "0 analysed, 0 stored, $count skipped, 0 tagged, 0 untaggable, 0 failed" skipped.log
 (cd fixtures && "$linux" --json "${files[@]}") > before.json
 (cd library && "$linux" --json "${files[@]}") > after.json
 python3 - before.json after.json << 'PY'
@@ -64,7 +64,7 @@ PY
 # Unchanged files are not analysed again.
 "$wine_run" "$windows" --write-tags --db library.db --summary library > again.json 2> again.log \
     || { cat again.log >&2; fail "the second run under wine failed"; }
-expect_summary "the second run under wine" "0 analysed, $count skipped, 0 tagged, 0 untaggable, 0 failed" again.log
+expect_summary "the second run under wine" "0 analysed, $count stored, 0 skipped, 0 tagged, 0 untaggable, 0 failed" again.log
 "$wine_run" "$windows" --db library.db --export json > exported.json
 [ "$(grep -c '"key"' exported.json)" -eq "$count" ] || fail "the database export holds $(grep -c '"key"' exported.json) results, not $count"
 echo "$count files tagged, read back and taken from the database"

@@ -26,7 +26,7 @@ std::string clockText (double seconds)
 std::string formatProgress (int done, int total, double work, double elapsedSeconds)
 {
     const double fraction = std::isfinite (work) ? std::fmin (1.0, std::fmax (0.0, work)) : 0.0;
-    const int filled = (int) std::lround (fraction * barWidth);
+    const int filled = (int) std::floor (fraction * barWidth); // full only when all is done
     std::string line = "[" + std::string ((size_t) filled, '#') + std::string ((size_t) (barWidth - filled), '.') + "] ";
     line += std::to_string (done) + "/" + std::to_string (total) + " files";
 

@@ -87,7 +87,7 @@ juce::String certaintyText (float certainty)
 }
 } // namespace
 
-std::string formatSummaryLine (const FileAnalysis& analysis)
+std::string formatSummaryLine (const FileAnalysis& analysis, bool stored)
 {
     const auto& s = analysis.result;
 
@@ -95,7 +95,8 @@ std::string formatSummaryLine (const FileAnalysis& analysis)
                       + " (" + camelotCode (s.key) + ", " + keyNameSpanish (s.key) + "), "
                       + tempoText (s.bpm, TempoSurface::AnalyserSummary) + ", certainty " + certaintyText (s.certainty) + ", "
                       + (s.confirmed ? "confirmed" : "tentative")
-                      + "; also " + keyName (s.altKeys[0]) + ", " + keyName (s.altKeys[1]);
+                      + "; also " + keyName (s.altKeys[0]) + ", " + keyName (s.altKeys[1])
+                      + (stored ? "; stored" : "");
 
     return analysis.file + toStdString (line) + "\n"; // the path's bytes as given
 }

@@ -5,8 +5,9 @@
 #include <string>
 
 // The line for a person: file, key, Camelot code, Spanish name, tempo, certainty,
-// confirmed or tentative, and the first two alternatives.
-std::string formatSummaryLine (const FileAnalysis& analysis);
+// confirmed or tentative, and the first two alternatives; "; stored" ends the line of a
+// result taken from the results database rather than analysed now.
+std::string formatSummaryLine (const FileAnalysis& analysis, bool stored = false);
 
 // The complete final result as one JSON object on one line.
 std::string formatJsonResult (const FileAnalysis& analysis);

@@ -2,7 +2,8 @@
 
 std::string formatRunSummary (const RunCounts& counts, bool dryRun)
 {
-    return "vyr-key-analyze: " + std::to_string (counts.analysed) + " analysed, " + std::to_string (counts.skipped) + " skipped, "
+    return "vyr-key-analyze: " + std::to_string (counts.analysed) + " analysed, " + std::to_string (counts.stored) + " stored, "
+           + std::to_string (counts.skipped) + " skipped, "
            + std::to_string (counts.tagged) + (dryRun ? " would be tagged, " : " tagged, ") + std::to_string (counts.untaggable)
            + " untaggable, " + std::to_string (counts.failed) + " failed\n";
 }

@@ -7,13 +7,14 @@
 struct RunCounts
 {
     int analysed = 0; // analysed, and no tag written (none asked for, none proven, or already there)
-    int skipped = 0; // not analysed on purpose, or its stored result still holds
+    int stored = 0; // its result taken from the database, the file unchanged since, and no tag written
+    int skipped = 0; // left out on purpose (--skip-tagged, or reached again by another path)
     int tagged = 0; // analysed and its tags written (in a dry run: a real run would write them)
     int untaggable = 0; // analysed, but its tags could not be written
     int failed = 0; // reported on stderr: files, and folders that could not be read
 };
 
-// "vyr-key-analyze: 30 analysed, 0 skipped, 6 tagged, 1 untaggable, 2 failed"; a dry run
+// "vyr-key-analyze: 30 analysed, 4 stored, 0 skipped, 6 tagged, 1 untaggable, 2 failed"; a dry run
 // says "would be tagged".
 std::string formatRunSummary (const RunCounts& counts, bool dryRun);
 

@@ -13,6 +13,7 @@
 #include "analyzer/run/RepeatedFiles.h"
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -33,7 +34,9 @@ struct FileReport
     std::string note; // what became of its tags, or why it was left out
 };
 
-std::string formatResult (const FileAnalysis& analysis, OutputStyle style)
+// JSON and CSV lines are the same whether analysed now or stored, so that they can be
+// compared; the line for a person says which.
+std::string formatResult (const FileAnalysis& analysis, bool stored, OutputStyle style)
 {
     switch (style)
     {
@@ -47,7 +50,7 @@ std::string formatResult (const FileAnalysis& analysis, OutputStyle style)
             break;
     }
 
-    return formatSummaryLine (analysis);
+    return formatSummaryLine (analysis, stored);
 }
 
 FileReport makeReport (const LibraryOutcome& library, const InputItem& item, OutputStyle style)
@@ -65,7 +68,7 @@ FileReport makeReport (const LibraryOutcome& library, const InputItem& item, Out
     report.silent = analysis.outcome == FileOutcome::noAudio && item.foundInFolder;
 
     if (analysis.outcome == FileOutcome::analysed)
-        report.output = formatResult (analysis, style);
+        report.output = formatResult (analysis, library.fromDatabase, style);
     else if (analysis.outcome != FileOutcome::skipped && ! report.silent)
         report.error = formatErrorLine (analysis);
 
@@ -137,8 +140,8 @@ private:
         if (! traces.empty())
             traces[index]->finishWriting();
 
-        progress[index] = 1.0f; // failures end early
-        ++finished;
+        // Failures end early; a file without audio found in a folder leaves the count.
+        progress[index] = reports[index].silent ? passedOver : finished;
     }
 
     LibraryOutcome analyseSafely (size_t index)
@@ -240,7 +243,8 @@ private:
         }
     }
 
-    // A stored result reused from the database, and not tagged now, counts as left out.
+    // A result taken from the database, and not tagged now, is counted apart from the
+    // files left out on purpose.
     int& analysedCategory (const FileReport& report)
     {
         if (report.tagFailed)
@@ -249,20 +253,35 @@ private:
         if (report.tagged)
             return counts.tagged;
 
-        return report.fromDatabase ? counts.skipped : counts.analysed;
+        return report.fromDatabase ? counts.stored : counts.analysed;
     }
 
+    // Counts the files to analyse only, and a file as done only once it is finished, tags
+    // and all: the bar is full at the end and not before.
     void showProgress()
     {
         if (! progressLine.isEnabled() || delivered >= count)
             return;
 
-        double total = 0.0;
+        int total = 0;
+        int done = 0;
+        double work = 0.0;
 
         for (size_t i = 0; i < items.size(); ++i)
-            total += (double) progress[i].load();
+        {
+            const float part = progress[i].load();
 
-        progressLine.showFiles (finished.load(), count, total / count);
+            if (part == passedOver)
+                continue;
+
+            ++total;
+            done += part == finished ? 1 : 0;
+            work += part == finished ? 1.0 : std::fmin ((double) part, almostDone);
+        }
+
+        // With every file done only printing is left, and the line is about to go.
+        if (done < total)
+            progressLine.showFiles (done, total, work / total);
     }
 
     // Results reach stdout here only: from the printing thread, and from the thread of the
@@ -294,8 +313,12 @@ private:
     std::vector<std::unique_ptr<TraceSpool>> traces; // with --trace: each file's lines until printed
     RunCounts counts;
     std::atomic<bool> stopped { false };
-    std::atomic<int> finished { 0 };
     int delivered = 0;
+
+    // Beside a file's analysis progress (0 to 1), which reaches 1 before its tags are written.
+    static constexpr float finished = 2.0f;
+    static constexpr float passedOver = -1.0f;
+    static constexpr double almostDone = 0.99;
 };
 } // namespace
 

@@ -214,9 +214,9 @@ const std::vector<OptionRule>& optionRules()
           { o.library.overwrite = true; return juce::String(); } },
         { "--skip-tagged", nullptr, "leave out files that already carry a key tag", [] (AnalyzeOptions& o, const juce::String&)
           { o.library.skipTagged = true; return juce::String(); } },
-        { "--db", "FILE", "keep the results in a database; unchanged files are not analysed again", [] (AnalyzeOptions& o, const juce::String& v)
+        { "--db", "FILE", "keep the results in a database, made if missing; files unchanged since are not analysed again", [] (AnalyzeOptions& o, const juce::String& v)
           { return parseDatabaseFile (o.library, v); } },
-        { "--export", "FORMAT", "csv or json: print the results kept in the --db database, analysing nothing", [] (AnalyzeOptions& o, const juce::String& v)
+        { "--export", "FORMAT", "csv or json: print the results kept in the --db database, analysing nothing (paths as stored: absolute)", [] (AnalyzeOptions& o, const juce::String& v)
           { return parseExportFormat (o.library, v); } },
     };
     return rules;
@@ -250,6 +250,12 @@ juce::String usageText()
          << "\n"
          << "In JSON and CSV, \"file\" is the path as UTF-8; a path that is not valid UTF-8 has each\n"
          << "invalid byte shown as U+FFFD there, and its exact bytes in hexadecimal in \"fileBytes\".\n"
+         << "\n"
+         << "Summary (on a terminal, or with --summary): each file counts once, as analysed (no tag\n"
+         << "written), stored (its result taken from the --db database, the file unchanged since; its\n"
+         << "line ends in \"; stored\"), skipped (left out: --skip-tagged, or the same file reached\n"
+         << "again), tagged, untaggable (its tags could not be written) or failed. The progress line\n"
+         << "counts the files to analyse: files without audio found in a folder leave the count.\n"
          << "\n"
          << "Tags: a key is written only when it is confirmed, a tempo only when it passes the\n"
          << "steady-beat test: over the whole file the onsets correlate at the beat period by at\n"

@@ -5,7 +5,9 @@
 #include "analyzer/output/ResultFormat.h"
 #include "analyzer/output/SnapshotJson.h"
 #include "analyzer/output/StoredRows.h"
+#include "analyzer/platform/FileStatus.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace
@@ -60,6 +62,15 @@ bool formatRow (const StoredResult& row, bool csv, std::string& line)
 int runDatabaseExport (const AnalyzeOptions& options)
 {
     const auto file = options.library.database.toStdString();
+    FileStatus status;
+
+    // Most likely a first export before any run, or a mistyped name.
+    if (statusOfPath (file, status) == ENOENT)
+    {
+        std::fprintf (stderr, "vyr-key-analyze: %s: does not exist; a run with --db %s creates it\n", file.c_str(), file.c_str());
+        return 1;
+    }
+
     std::string error;
     auto database = ResultDatabase::openToRead (file, error);
     std::vector<StoredResult> rows;
