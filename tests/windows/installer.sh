@@ -21,7 +21,13 @@ export HOME="$work/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 if [ -s "$state/display" ]; then export DISPLAY=":$(cat "$state/display")"; else unset DISPLAY; fi
-finish() { wineserver -k 2> /dev/null || true; }
+# The prefix (some 700 MB) is kept only when something failed, to be looked at.
+finish() {
+    local result=$?
+    wineserver -k 2> /dev/null || true
+    wineserver -w 2> /dev/null || true
+    [ "$result" -ne 0 ] || rm -rf "$work"
+}
 trap finish EXIT
 rm -rf "$work"
 mkdir -p "$HOME"
