@@ -9,7 +9,7 @@ Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
-!include "LogicLib.nsh"
+!include "FileFunc.nsh"
 !include "MUI2.nsh"
 
 !define PRODUCT "VYR-KEY"
@@ -65,6 +65,11 @@ Section "Install"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    ; The size Add/Remove Programs shows, in KiB: the program folder and the plug-in.
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    ${GetSize} "${VST3_FOLDER}\${PRODUCT}.vst3" "/S=0K" $3 $1 $2
+    IntOp $0 $0 + $3
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd

@@ -80,6 +80,10 @@ done
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VYR-KEY'
 registered() { run reg query "$key" /v "$1" 2> /dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_SZ *//p"; }
 [ "$(registered DisplayName)" = "VYR-KEY" ] || fail "no Add/Remove Programs entry"
+# The size Add/Remove Programs shows (KiB): the files installed, less the Start-menu link.
+size=$(run reg query "$key" /v EstimatedSize 2> /dev/null | tr -d '\r' | sed -n 's/^ *EstimatedSize *REG_DWORD *//p')
+bytes=$(cd "$drive" && grep -v '\.lnk$' "$work/added" | xargs -d '\n' stat -c '%F %s' | awk '/regular/ { s += $3 } END { print s }')
+[ -n "$size" ] && [ $((size)) -eq $((bytes / 1024)) ] || fail "registered size '$size' KiB, installed $bytes bytes"
 uninstaller=$(registered UninstallString | tr -d '"')
 [ "$uninstaller" = "$install_dir\\uninstall.exe" ] || fail "registered uninstaller: '$uninstaller'"
 
