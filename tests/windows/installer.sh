@@ -20,7 +20,8 @@ export WINEPREFIX="$work/prefix"
 export HOME="$work/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
-if [ -s "$state/display" ]; then export DISPLAY=":$(cat "$state/display")"; else unset DISPLAY; fi
+unset DISPLAY
+[ -s "$state/display" ] && DISPLAY=":$(cat "$state/display")" && export DISPLAY
 # The prefix (some 700 MB) is kept only when something failed, to be looked at.
 finish() {
     local result=$?
@@ -83,7 +84,7 @@ registered() { run reg query "$key" /v "$1" 2> /dev/null | tr -d '\r' | sed -n "
 # The size Add/Remove Programs shows (KiB): the files installed, less the Start-menu link.
 size=$(run reg query "$key" /v EstimatedSize 2> /dev/null | tr -d '\r' | sed -n 's/^ *EstimatedSize *REG_DWORD *//p')
 bytes=$(cd "$drive" && grep -v '\.lnk$' "$work/added" | xargs -d '\n' stat -c '%F %s' | awk '/regular/ { s += $3 } END { print s }')
-[ -n "$size" ] && [ $((size)) -eq $((bytes / 1024)) ] || fail "registered size '$size' KiB, installed $bytes bytes"
+if [ -z "$size" ] || [ $((size)) -ne $((bytes / 1024)) ]; then fail "registered size '$size' KiB, installed $bytes bytes"; fi
 uninstaller=$(registered UninstallString | tr -d '"')
 [ "$uninstaller" = "$install_dir\\uninstall.exe" ] || fail "registered uninstaller: '$uninstaller'"
 
