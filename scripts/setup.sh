@@ -14,6 +14,9 @@ packages=(
     fluidsynth fluid-soundfont-gm sox lame
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg
     libtag1-dev libsqlite3-dev python3-mutagen python3-distributed
+    # The Windows installer is made here; not in setup-windows.sh, whose text keys the
+    # cache of the Windows libraries.
+    nsis
 )
 
 # npm fetches the fonts; a machine that already has Node.js keeps its own.
