@@ -120,9 +120,12 @@ TEST (AnalyzeTraceSpool, ATraceThatFindsTheTemporaryFolderFullFailsItsFile)
         ASSERT_TRUE (splitTrace (run.out, alone, ignored));
     }
 
-    // The small disk covers the temporary folder; the fixtures are reached from the folder
-    // the run starts in.
-    const auto run = runOnSmallDisk (juce::File ("/tmp"), 64, "export TMPDIR=\"$0\"\nexec \"$@\"\n", { VYR_ANALYZE_PATH, "--trace", "--jobs", "2", "first.wav", "middle.wav", "last.wav" }, folder.path());
+    // The small disk is the run's temporary folder, a folder of its own so that it hides
+    // nothing the run needs (the analyser may itself lie under /tmp); the fixtures are
+    // reached from the folder the run starts in.
+    const auto smallTemporary = folder.file ("small-tmp");
+    ASSERT_TRUE (smallTemporary.createDirectory());
+    const auto run = runOnSmallDisk (smallTemporary, 64, "export TMPDIR=\"$0\"\nexec \"$@\"\n", { VYR_ANALYZE_PATH, "--trace", "--jobs", "2", "first.wav", "middle.wav", "last.wav" }, folder.path());
 
     ASSERT_NE (run.status, 97) << "no small disk could be made: " << run.err;
     EXPECT_EQ (run.status, 1);
