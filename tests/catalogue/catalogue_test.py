@@ -16,7 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def summary_counts(stderr):
-    found = re.search(r"vyr-key-catalogue: (\d+) analysed, (\d+) skipped, (\d+) failed", stderr)
+    found = re.search(r"vyr-key-catalogue: (\d+) analysed, (\d+) stored, (\d+) failed", stderr)
     assert found, "no summary in: " + stderr
     return tuple(int(group) for group in found.groups())
 

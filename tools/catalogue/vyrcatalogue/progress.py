@@ -16,7 +16,7 @@ class Tally:
         self.stream = stream
         self.enabled = enabled
         self.analysed = 0
-        self.skipped = 0  # stored results reused, as the analyser counts them
+        self.stored = 0  # stored results reused: "stored", as the analyser calls them
         self.failed = 0
         self.audio_seconds = 0.0
         self.started = time.monotonic()
@@ -24,11 +24,11 @@ class Tally:
 
     @property
     def done(self):
-        return self.analysed + self.skipped + self.failed
+        return self.analysed + self.stored + self.failed
 
-    def count(self, analysed=0, skipped=0, failed=0, audio_seconds=0.0):
+    def count(self, analysed=0, stored=0, failed=0, audio_seconds=0.0):
         self.analysed += analysed
-        self.skipped += skipped
+        self.stored += stored
         self.failed += failed
         self.audio_seconds += audio_seconds
         self.show()
@@ -54,5 +54,5 @@ class Tally:
     def summary(self):
         elapsed = time.monotonic() - self.started
         speed = " (%.0fx real time)" % (self.audio_seconds / elapsed) if elapsed > 0 and self.audio_seconds > 0 else ""
-        return "vyr-key-catalogue: %d analysed, %d skipped, %d failed; %.2f audio hours in %s%s\n" % (
-            self.analysed, self.skipped, self.failed, self.audio_seconds / 3600.0, _clock(elapsed), speed)
+        return "vyr-key-catalogue: %d analysed, %d stored, %d failed; %.2f audio hours in %s%s\n" % (
+            self.analysed, self.stored, self.failed, self.audio_seconds / 3600.0, _clock(elapsed), speed)

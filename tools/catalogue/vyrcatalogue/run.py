@@ -220,7 +220,7 @@ class Catalogue:
         analysed = self.database is None or os.fsencode(os.path.realpath(path)) in stored
         seconds = json.loads(line).get("durationSeconds") or 0.0
         self._write(line + b"\n")
-        self.tally.count(analysed=1 if analysed else 0, skipped=0 if analysed else 1, audio_seconds=seconds)
+        self.tally.count(analysed=1 if analysed else 0, stored=0 if analysed else 1, audio_seconds=seconds)
 
     def _write(self, text):
         if self.output_failed:
