@@ -14,7 +14,7 @@ packages=(
     fluidsynth fluid-soundfont-gm sox lame
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg
     libtag1-dev libsqlite3-dev python3-mutagen python3-distributed
-    dpkg-dev file
+    dpkg-dev file desktop-file-utils
 )
 
 # npm fetches the fonts; a machine that already has Node.js keeps its own.

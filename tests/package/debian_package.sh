@@ -12,7 +12,7 @@ build=$1 plugin_host=$2 uri=$3 make_progression=$4
 package=vyr-key
 
 [ "$(id -u)" -eq 0 ] || vyr_skip "installing a package needs root (CI runs as root)"
-vyr_require_tools cpack dpkg-deb dpkg-shlibdeps apt-get lv2ls sox
+vyr_require_tools cpack dpkg-deb dpkg-shlibdeps apt-get lv2ls sox desktop-file-validate
 [ -x "$plugin_host" ] || vyr_fail "no test host at $plugin_host (build first)"
 if dpkg-query -W -f '${Status}' "$package" 2> /dev/null | grep -q "ok installed"; then
     vyr_skip "$package is installed on this machine; the test would replace and then remove it"
@@ -99,6 +99,14 @@ app_status=0
 env -u DISPLAY vyr-key > "$VYR_TMP/app.log" 2>&1 || app_status=$?
 [ "$app_status" -eq 1 ] && grep -qi "display" "$VYR_TMP/app.log" \
     || vyr_fail "the installed app without a display exited $app_status: $(cat "$VYR_TMP/app.log")"
+
+# The desktop's menu entry is valid and starts the installed app with the installed icon.
+desktop=/usr/share/applications/vyr-key.desktop
+desktop-file-validate "$desktop" > "$VYR_TMP/desktop.log" 2>&1 || vyr_fail "invalid $desktop: $(cat "$VYR_TMP/desktop.log")"
+exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+icon_name=$(sed -n 's/^Icon=//p' "$desktop")
+command -v "$exec_name" > /dev/null || vyr_fail "the desktop entry starts '$exec_name', which is not on PATH"
+[ -f "/usr/share/icons/hicolor/256x256/apps/$icon_name.png" ] || vyr_fail "no icon '$icon_name' in the hicolor theme"
 
 vyr-key-catalogue --help > "$VYR_TMP/catalogue.log" 2>&1 \
     || vyr_fail "the installed vyr-key-catalogue does not start: $(tail -n 3 "$VYR_TMP/catalogue.log")"
