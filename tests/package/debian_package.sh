@@ -12,7 +12,7 @@ build=$1 plugin_host=$2 uri=$3 make_progression=$4
 package=vyr-key
 
 [ "$(id -u)" -eq 0 ] || vyr_skip "installing a package needs root (CI runs as root)"
-vyr_require_tools cpack dpkg-deb dpkg-shlibdeps apt-get lv2ls sox desktop-file-validate
+vyr_require_tools cpack dpkg-deb dpkg-shlibdeps apt-get lv2ls sox lame desktop-file-validate
 [ -x "$plugin_host" ] || vyr_fail "no test host at $plugin_host (build first)"
 if dpkg-query -W -f '${Status}' "$package" 2> /dev/null | grep -q "ok installed"; then
     vyr_skip "$package is installed on this machine; the test would replace and then remove it"
@@ -86,10 +86,15 @@ export PATH=/usr/bin:/bin PYTHONDONTWRITEBYTECODE=1
 
 bash "$make_progression" "$VYR_TMP/progression.wav" 4 > "$VYR_TMP/progression.log" 2>&1 \
     || vyr_fail "could not render the progression"
-vyr-key-analyze "$VYR_TMP/progression.wav" > "$VYR_TMP/analyze.txt" 2> "$VYR_TMP/analyze.log" \
-    || vyr_fail "the installed vyr-key-analyze failed: $(cat "$VYR_TMP/analyze.log")"
-grep -qi ": D major" "$VYR_TMP/analyze.txt" \
-    || vyr_fail "the installed analyser does not find D major: $(cat "$VYR_TMP/analyze.txt")"
+# The MP3 goes through FFmpeg's libraries, which the analyser opens at run time: they are
+# there only when the package's dependencies named them.
+lame --quiet "$VYR_TMP/progression.wav" "$VYR_TMP/progression.mp3" || vyr_fail "could not encode the MP3"
+for fixture in progression.wav progression.mp3; do
+    vyr-key-analyze "$VYR_TMP/$fixture" > "$VYR_TMP/analyze.txt" 2> "$VYR_TMP/analyze.log" \
+        || vyr_fail "the installed vyr-key-analyze failed on $fixture: $(cat "$VYR_TMP/analyze.log")"
+    grep -qi ": D major" "$VYR_TMP/analyze.txt" \
+        || vyr_fail "the installed analyser does not find D major in $fixture: $(cat "$VYR_TMP/analyze.txt")"
+done
 
 # The app's libraries all resolve, and without a display it says so (rather than failing to load).
 if ldd /usr/bin/vyr-key | grep "not found"; then
