@@ -14,6 +14,7 @@ packages=(
     fluidsynth fluid-soundfont-gm sox lame
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg
     libtag1-dev libsqlite3-dev python3-mutagen python3-distributed
+    dpkg-dev file desktop-file-utils
     # The Windows installer is made here; not in setup-windows.sh, whose text keys the
     # cache of the Windows libraries.
     nsis
