@@ -82,9 +82,13 @@ key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VYR-KEY'
 registered() { run reg query "$key" /v "$1" 2> /dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_SZ *//p"; }
 [ "$(registered DisplayName)" = "VYR-KEY" ] || fail "no Add/Remove Programs entry"
 # The size Add/Remove Programs shows (KiB): the files installed, less the Start-menu link.
+# The installer sums whole KiB, dropping each file's last part of one, so it may fall short
+# of the total by less than a KiB a file.
 size=$(run reg query "$key" /v EstimatedSize 2> /dev/null | tr -d '\r' | sed -n 's/^ *EstimatedSize *REG_DWORD *//p')
-bytes=$(cd "$drive" && grep -v '\.lnk$' "$work/added" | xargs -d '\n' stat -c '%F %s' | awk '/regular/ { s += $3 } END { print s }')
-if [ -z "$size" ] || [ $((size)) -ne $((bytes / 1024)) ]; then fail "registered size '$size' KiB, installed $bytes bytes"; fi
+sized=$(cd "$drive" && grep -v '\.lnk$' "$work/added" | xargs -d '\n' stat -c '%F %s' | awk '/regular/ { s += $3; n++ } END { print s, n }')
+bytes=${sized% *} files=${sized#* }
+short=$((bytes / 1024 - ${size:-0}))
+if [ -z "$size" ] || [ "$short" -lt 0 ] || [ "$short" -ge "$files" ]; then fail "registered size '$size' KiB, installed $bytes bytes in $files files"; fi
 uninstaller=$(registered UninstallString | tr -d '"')
 [ "$uninstaller" = "$install_dir\\uninstall.exe" ] || fail "registered uninstaller: '$uninstaller'"
 
