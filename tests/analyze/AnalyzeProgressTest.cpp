@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
+#include <cstdio>
 #include <set>
 
 #include <fcntl.h>
@@ -52,6 +52,35 @@ std::string runOnTerminal (const std::vector<std::string>& arguments, const juce
         ::close (terminal);
     EXPECT_EQ (waitForExit (pid), expectedStatus);
     return shown;
+}
+
+struct ProgressReading
+{
+    std::string bar;
+    int done = 0, total = 0;
+};
+
+// Every "[####....] D/T files" the terminal showed, in order.
+std::vector<ProgressReading> progressReadings (const std::string& shown)
+{
+    std::vector<ProgressReading> readings;
+
+    for (auto open = shown.find ('['); open != std::string::npos; open = shown.find ('[', open + 1))
+    {
+        const auto close = shown.find (']', open);
+
+        if (close == std::string::npos)
+            break;
+
+        const auto bar = shown.substr (open, close + 1 - open);
+        int done = 0, total = 0, used = 0;
+
+        if (bar.find_first_not_of ("[#.]") == std::string::npos
+            && std::sscanf (shown.c_str() + close + 1, " %d/%d files%n", &done, &total, &used) == 2 && used > 0)
+            readings.push_back ({ bar, done, total });
+    }
+
+    return readings;
 }
 } // namespace
 
@@ -104,15 +133,14 @@ TEST (AnalyzeProgress, CountsOnlyTheFilesToAnalyse)
     FixtureFolder elsewhere;
     const auto shown = runOnTerminal ({ "--jobs", "1", folder.path().getFullPathName().toStdString() }, elsewhere.file ("results.txt"), 0);
 
-    const std::regex counted (R"((\[[#.]+\]) (\d+)/(\d+) files)");
     std::vector<std::string> bars;
     std::vector<int> done;
     std::set<int> totals;
-    for (std::sregex_iterator i (shown.begin(), shown.end(), counted), end; i != end; ++i)
+    for (const auto& reading : progressReadings (shown))
     {
-        bars.push_back ((*i)[1]);
-        done.push_back (std::stoi ((*i)[2]));
-        totals.insert (std::stoi ((*i)[3]));
+        bars.push_back (reading.bar);
+        done.push_back (reading.done);
+        totals.insert (reading.total);
     }
 
     ASSERT_FALSE (done.empty()) << shown;
