@@ -1,5 +1,6 @@
 #include "AnalyserRun.h"
 #include "AudioFixtures.h"
+#include "JsonLine.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,6 @@
 
 namespace
 {
-juce::var parseJson (const juce::String& line)
-{
-    juce::var parsed;
-    const auto result = juce::JSON::parse (line, parsed);
-    EXPECT_TRUE (result.wasOk()) << result.getErrorMessage() << " in " << line;
-    return parsed;
-}
-
 std::string hexOf (const std::string& bytes)
 {
     std::string hex;

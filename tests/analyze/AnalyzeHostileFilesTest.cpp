@@ -1,5 +1,6 @@
 #include "AnalyserRun.h"
 #include "AudioFixtures.h"
+#include "JsonLine.h"
 #include "analyzer/decode/AudioFileDecoder.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,6 @@
 
 namespace
 {
-juce::var parseJson (const juce::String& line)
-{
-    juce::var parsed;
-    const auto result = juce::JSON::parse (line, parsed);
-    EXPECT_TRUE (result.wasOk()) << result.getErrorMessage() << " in " << line;
-    return parsed;
-}
-
 // Each JSON line of a run, by the file's name.
 std::map<juce::String, juce::var> resultsByName (const ProgramRun& run)
 {

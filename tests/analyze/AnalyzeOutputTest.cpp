@@ -1,5 +1,6 @@
 #include "AnalyserRun.h"
 #include "AudioFixtures.h"
+#include "JsonLine.h"
 #include "SynthMusic.h"
 #include "engine/KeyVocabulary.h"
 
@@ -31,14 +32,6 @@ std::set<juce::String> memberNames (const juce::var& object)
         for (const auto& property : dynamic->getProperties())
             names.insert (property.name.toString());
     return names;
-}
-
-juce::var parseJson (const juce::String& line)
-{
-    juce::var parsed;
-    const auto result = juce::JSON::parse (line, parsed);
-    EXPECT_TRUE (result.wasOk()) << result.getErrorMessage() << " in " << line;
-    return parsed;
 }
 
 int arraySize (const juce::var& object, const char* name)
