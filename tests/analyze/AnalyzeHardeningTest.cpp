@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace
@@ -55,7 +56,11 @@ TEST (AnalyzeHardening, WorkerThreadsTheSystemRefusesLeaveTheWorkToTheOthers)
     ASSERT_TRUE (writeCadenceFile (good, 1.0));
 
     constexpr int files = 12;
-    juce::StringArray command { "prlimit", "--nproc=4:4", "setpriv", "--reuid=54321", "--regid=54321", "--clear-groups", "--", VYR_ANALYZE_PATH, "--jobs", juce::String (files) };
+    // In the sanitizer build, the leak check at exit needs a thread of its own, which this
+    // limit may refuse; the run's other checks stay on.
+    const auto* sanitizerOptions = std::getenv ("ASAN_OPTIONS");
+    const auto options = juce::String ("ASAN_OPTIONS=") + (sanitizerOptions != nullptr ? sanitizerOptions : "") + ":detect_leaks=0";
+    juce::StringArray command { "prlimit", "--nproc=4:4", "setpriv", "--reuid=54321", "--regid=54321", "--clear-groups", "--", "env", options, VYR_ANALYZE_PATH, "--jobs", juce::String (files) };
     for (int i = 0; i < files; ++i)
         command.add (good.getFullPathName());
 
